@@ -1,0 +1,229 @@
+#include "convert.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace kalvo {
+
+namespace {
+
+// The number of decimals that write v exactly: a double is M * 2^k with an odd integer M, and
+// 2^-n needs exactly n decimals.
+int ExactDecimals(double v) {
+    if (v == 0.0) return 0;
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(v), &exponent); // in [0.5, 1)
+    const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    const int lowestBit = exponent - 53 + std::countr_zero(bits);
+    return lowestBit < 0 ? -lowestBit : 0;
+}
+
+// Adds one unit in the last place to a decimal text (sign and '.' left alone).
+void IncrementDecimalText(std::string& text, std::size_t digitsStart) {
+    for (std::size_t i = text.size(); i-- > digitsStart;) {
+        if (text[i] == '.') continue;
+        if (text[i] != '9') {
+            ++text[i];
+            return;
+        }
+        text[i] = '0';
+    }
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(digitsStart), '1');
+}
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 99;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void AppendFixed(std::string& out, double v, int places, char separator) {
+    if (std::isnan(v)) {
+        out += "nan";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v < 0 ? "-inf" : "inf";
+        return;
+    }
+    if (places < 0) places = 0;
+
+    // A tie between two neighbours at `places` decimals exists only when the exact expansion
+    // ends one digit further (and that digit is then always 5). std::to_chars settles ties to
+    // even; the display settles them away from zero, so that case is written exactly and rounded
+    // here. Every other value has no tie and to_chars rounds it to the nearest already.
+    const bool tie = ExactDecimals(v) == places + 1;
+    const int precision = tie ? places + 1 : places;
+
+    const std::size_t start = out.size();
+    // 309 integer digits at most, a sign, a point and the decimals.
+    out.resize(start + 312 + static_cast<std::size_t>(precision));
+    const auto result = std::to_chars(out.data() + start, out.data() + out.size(), v,
+                                      std::chars_format::fixed, precision);
+    out.resize(static_cast<std::size_t>(result.ptr - out.data()));
+
+    if (tie) {
+        out.pop_back(); // the final 5
+        if (places == 0) out.pop_back(); // and the point before it
+        IncrementDecimalText(out, start + (out[start] == '-' ? 1 : 0));
+    }
+    if (places > 0) {
+        const std::size_t point = out.find('.', start);
+        if (point != std::string::npos) out[point] = separator;
+    }
+}
+
+std::string FormatFixed(double v, int places, char separator) {
+    std::string text;
+    AppendFixed(text, v, places, separator);
+    return text;
+}
+
+std::int64_t FloatToInt64(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double rounded = std::round(v); // halves away from zero
+    // fmod is exact, and every integer below 2^64 converts to uint64 exactly.
+    const double magnitude = std::fmod(std::fabs(rounded), 18446744073709551616.0);
+    std::uint64_t bits = static_cast<std::uint64_t>(magnitude);
+    if (rounded < 0) bits = 0 - bits;
+    return static_cast<std::int64_t>(bits);
+}
+
+std::int64_t ParseInt64(std::string_view text, int base) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Unsigned arithmetic: a text beyond the 64-bit range wraps instead of overflowing.
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i]);
+        if (digit >= base) break;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+    }
+    if (negative) value = 0 - value;
+    return static_cast<std::int64_t>(value);
+}
+
+double ParseDouble(std::string_view text, char separator) {
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const double sign = negative ? -1.0 : 1.0;
+
+    const std::string_view rest = text.substr(i);
+    if (StartsWithNoCase(rest, "inf")) return sign * std::numeric_limits<double>::infinity();
+    if (StartsWithNoCase(rest, "nan")) return std::numeric_limits<double>::quiet_NaN();
+
+    // The longest prefix of the form digits [separator digits] [e [sign] digits], copied with
+    // '.' as the point for from_chars.
+    std::string number;
+    std::size_t digits = 0;
+    long long leadingExponent = 0; // decimal exponent of the first non-zero digit, for range
+    bool seenNonZero = false;
+    bool inFraction = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            if (c != '0' && !seenNonZero) seenNonZero = true;
+            if (!seenNonZero && inFraction) --leadingExponent;
+            if (seenNonZero && !inFraction) ++leadingExponent;
+            number += c;
+        } else if (c == separator && !inFraction) {
+            inFraction = true;
+            number += '.';
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return 0.0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        const std::size_t firstDigit = j;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') exponent += text[j++];
+        if (j > firstDigit) {
+            number += exponent;
+            long long e = 0;
+            for (std::size_t k = firstDigit; k < j && e < 1'000'000'000; ++k) e = e * 10 + (text[k] - '0');
+            leadingExponent += exponent[1] == '-' ? -e : e;
+        }
+    }
+
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
+                                        std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range either way: beyond the largest double or below the smallest.
+        value = seenNonZero && leadingExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return sign * value;
+}
+
+std::string FormatInt64(std::int64_t v, int base) {
+    std::array<char, 24> buffer{};
+    const auto result =
+        base == 10 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v)
+                   : std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                   static_cast<std::uint64_t>(v), base);
+    std::string text(buffer.data(), result.ptr);
+    if (base == 16) {
+        for (char& c : text) {
+            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string FormatDecimalPadded(std::int64_t v, int minDigits) {
+    // The magnitude in unsigned arithmetic: -(-2^63) does not fit the signed type.
+    const std::uint64_t magnitude =
+        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    std::array<char, 24> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude);
+    const std::string digits(buffer.data(), result.ptr);
+    std::string text = v < 0 ? "-" : "";
+    if (static_cast<int>(digits.size()) < minDigits) {
+        text.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    }
+    return text + digits;
+}
+
+std::string FormatBinary(std::int64_t v) {
+    if (v == 0) return "0";
+    const auto bits = static_cast<std::uint64_t>(v);
+    // A negative value shows all 64 bits of its pattern; a positive one from its highest one.
+    const int count = 64 - std::countl_zero(bits);
+    std::string text(static_cast<std::size_t>(count), '0');
+    for (int i = 0; i < count; ++i) {
+        if ((bits >> i) & 1U) text[static_cast<std::size_t>(count - 1 - i)] = '1';
+    }
+    return text;
+}
+
+} // namespace kalvo

@@ -1,0 +1,240 @@
+#include "key_runner.h"
+
+#include "keys.h"
+
+#include <array>
+
+namespace kalvo {
+
+namespace {
+
+// Codes below the keypad's size are keys; the rest are the runner's own tokens.
+enum ExtraCode : std::uint8_t {
+    CODE_DIVIDE_ALIAS = 64, // "/"
+    CODE_MULTIPLY_ALIAS,    // "*"
+    CODE_EURO_ALIAS,        // "EUR"
+    CODE_SAVE,              // "save": click the save box
+    CODE_ERASE,             // "erase": empty the display as a keyboard delete would
+    CODE_TYPE,              // "type:TEXT"
+};
+
+constexpr std::string_view kTypePrefix = "type:";
+
+std::string_view ExtraToken(std::uint8_t code) {
+    switch (code) {
+    case CODE_DIVIDE_ALIAS: return "/";
+    case CODE_MULTIPLY_ALIAS: return "*";
+    case CODE_EURO_ALIAS: return "EUR";
+    case CODE_SAVE: return "save";
+    case CODE_ERASE: return "erase";
+    default: return "";
+    }
+}
+
+std::uint8_t KeyIndex(std::string_view label) {
+    const auto keys = Keypad();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].label == label) return static_cast<std::uint8_t>(i);
+    }
+    return 0xFF;
+}
+
+} // namespace
+
+std::string Latin1ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToLatin1(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3
+                                     : lead >= 0xC2 ? 2 : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            valid = valid && (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += code <= 0xFF ? static_cast<char>(code) : '?';
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+std::string EscapeField(std::string_view utf8) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const auto escapeCode = [](std::string& out, unsigned code) {
+        out += "\\x";
+        out += hex[code >> 4];
+        out += hex[code & 0xF];
+    };
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': out += "\\\\"; continue;
+        case '\t': out += "\\t"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            escapeCode(out, byte);
+        } else if (byte == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) < 0xA0 &&
+                   static_cast<unsigned char>(utf8[i + 1]) >= 0x80) {
+            escapeCode(out, static_cast<unsigned char>(utf8[++i])); // a C1 control character
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string* CHeadlessView::Field(int id) {
+    switch (id) {
+    case IDC_DISPLAY: return &display;
+    case IDC_MODE: return &mode;
+    case IDC_STATUS: return &status;
+    case IDC_PREFIX: return &prefix;
+    default: return nullptr;
+    }
+}
+
+std::string CHeadlessView::ControlText(int id) {
+    const std::string* field = Field(id);
+    return field != nullptr ? *field : std::string();
+}
+
+void CHeadlessView::SetControlText(int id, std::string_view text) {
+    if (std::string* field = Field(id)) field->assign(text);
+    if (id == IDC_DISPLAY) displaySelected = false;
+}
+
+void CHeadlessView::LimitText(int id, int maxChars) {
+    if (id == IDC_DISPLAY) displayLimit = maxChars;
+}
+
+int CHeadlessView::CheckState(int id) { return id == IDC_SAVE ? saveCheck : 0; }
+
+void CHeadlessView::SetCheckState(int id, int state) {
+    if (id == IDC_SAVE) saveCheck = state;
+}
+
+void CHeadlessView::EnableControl(int id, bool enabled) {
+    if (id == IDC_SAVE) saveEnabled = enabled;
+}
+
+void CHeadlessView::ShowControl(int id, bool visible) {
+    if (id == IDC_SAVE) saveVisible = visible;
+}
+
+void CHeadlessView::FocusControl(int id) {
+    if (id == IDC_DISPLAY) displaySelected = true;
+}
+
+void CHeadlessView::FocusPreviousTabStop() {}
+
+void CHeadlessView::MessageBox(std::string_view text, BoxIcon /*icon*/) {
+    if (onMessage) onMessage(text);
+}
+
+bool CKeyScript::Add(std::string_view token) {
+    if (token.substr(0, kTypePrefix.size()) == kTypePrefix) {
+        codes_.push_back(CODE_TYPE);
+        typed_.emplace_back(token.substr(kTypePrefix.size()));
+        return true;
+    }
+    std::uint8_t code = KeyIndex(token);
+    if (code == 0xFF) {
+        for (std::uint8_t extra = CODE_DIVIDE_ALIAS; extra < CODE_TYPE; ++extra) {
+            if (ExtraToken(extra) == token) code = extra;
+        }
+    }
+    if (code == 0xFF) return false;
+    codes_.push_back(code);
+    return true;
+}
+
+void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
+                     const std::function<void(std::string_view, int)>& onKey) {
+    const auto keys = Keypad();
+    // Typing goes into the display as an edit box takes it: at the end, replacing a selected
+    // text, nothing past the limit; each change is one notification to the filter.
+    const auto typeChar = [&](char c) {
+        if (view.displaySelected) {
+            view.display.assign(1, c);
+            view.displaySelected = false;
+        } else if (view.displayLimit > 0 &&
+                   static_cast<int>(view.display.size()) >= view.displayLimit) {
+            return;
+        } else {
+            view.display += c;
+        }
+        engine.OnDisplayUpdate();
+    };
+    const auto alias = [&](std::string_view label) { return &keys[KeyIndex(label)]; };
+    std::string typedToken;
+
+    for (const std::uint8_t code : codes_) {
+        const int beepsBefore = view.beeps;
+        std::string_view token;
+        const KeyDef* key = nullptr;
+        if (code < keys.size()) {
+            key = &keys[code];
+            token = key->label;
+        } else if (code == CODE_TYPE) {
+            typedToken.assign(kTypePrefix);
+            typedToken += typed_.front();
+            token = typedToken;
+            for (const char c : Utf8ToLatin1(typed_.front())) typeChar(c);
+            typed_.pop_front();
+        } else {
+            token = ExtraToken(code);
+            if (code == CODE_DIVIDE_ALIAS) key = alias("\u00F7");
+            if (code == CODE_MULTIPLY_ALIAS) key = alias("X");
+            if (code == CODE_EURO_ALIAS) key = alias("\u20AC");
+            if (code == CODE_SAVE && view.saveEnabled && view.saveVisible) {
+                view.saveCheck = view.saveCheck == 1 ? 0 : 1; // an automatic check box
+                engine.OnSaveClicked();
+            }
+            if (code == CODE_ERASE && !view.display.empty()) {
+                view.display.clear();
+                view.displaySelected = false;
+                engine.OnDisplayUpdate();
+            }
+        }
+        // The g key is disabled in the window: its click never arrives.
+        if (key != nullptr && key->controlId != IDC_G_KEY) key->click(engine);
+        if (onKey) onKey(token, view.beeps - beepsBefore);
+    }
+    codes_.clear();
+}
+
+} // namespace kalvo

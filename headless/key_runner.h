@@ -1,0 +1,72 @@
+// The headless key runner behind kalvo-keys: a view made of plain fields, the key tokens, and
+// the output format (trace lines, escapes, UTF-8). See kalvo-keys --help for the contract.
+#pragma once
+
+#include "calc_engine.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvo {
+
+/// Latin-1 bytes to UTF-8.
+std::string Latin1ToUtf8(std::string_view text);
+/// UTF-8 to Latin-1; a character outside Latin-1, or a malformed byte, becomes '?'.
+std::string Utf8ToLatin1(std::string_view text);
+/// A UTF-8 text as one trace field: \ as \\, TAB \t, LF \n, CR \r, other control characters
+/// (C0, DEL and C1) as \xHH.
+std::string EscapeField(std::string_view utf8);
+
+/// A view whose controls are plain fields: what a dialog would show, without a screen.
+class CHeadlessView : public CCalcView {
+public:
+    std::string display, mode, status, prefix;
+    int saveCheck = 0;
+    bool saveEnabled = true;
+    bool saveVisible = true;
+    int displayLimit = 0; ///< 0 until the first push limits typing
+    bool displaySelected = false; ///< the whole display text is selected (after a failed pull)
+    int beeps = 0;
+    /// Called with each message box's text (Latin-1) as it appears.
+    std::function<void(std::string_view)> onMessage;
+
+    std::string ControlText(int id) override;
+    void SetControlText(int id, std::string_view text) override;
+    void LimitText(int id, int maxChars) override;
+    int CheckState(int id) override;
+    void SetCheckState(int id, int state) override;
+    void EnableControl(int id, bool enabled) override;
+    void ShowControl(int id, bool visible) override;
+    void FocusControl(int id) override;
+    void FocusPreviousTabStop() override;
+    void Beep() override { ++beeps; }
+    void MessageBox(std::string_view text, BoxIcon icon) override;
+
+private:
+    std::string* Field(int id);
+};
+
+/// The script of keys: each token packed into one byte, with the texts of type: tokens aside,
+/// so that a million keys take a megabyte.
+class CKeyScript {
+public:
+    /// Adds one token; false (nothing added) for an unknown token.
+    bool Add(std::string_view token);
+    std::size_t Size() const { return codes_.size(); }
+
+    /// Performs every token in order on the engine; calls onKey after each with the token as
+    /// given and the beeps it gave.
+    void Run(CCalcEngine& engine, CHeadlessView& view,
+             const std::function<void(std::string_view token, int beeps)>& onKey);
+
+private:
+    std::vector<std::uint8_t> codes_;
+    std::deque<std::string> typed_; ///< the TEXT of each type: token, in order
+};
+
+} // namespace kalvo

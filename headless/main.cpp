@@ -1,0 +1,184 @@
+// kalvo-keys: performs keypad keys on the calculator engine without a window, for scripts and
+// tests. The contract is in kHelp below.
+#include "calc_session.h"
+#include "key_runner.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: kalvo-keys [-save] [--state FILE] [--trace] [KEY ...]
+
+Performs KEYs on the KALVO calculator without a window, then closes it as the
+Escape key does. The calculator starts as the window does: float mode with two
+decimals, the comma as decimal separator. KEYs come from the arguments or, when
+there are none, from standard input, split at white space.
+
+Keys:
+  0-9 A-F . CHS - X + BIN DEC OCT HEX FLO x<>y Rv BSP ++ -- STO RCL ON f g ENTER
+  the division key, the euro key, and the aliases / for division, * for X and
+  EUR for the euro key
+  save         click the save box
+  type:TEXT    type TEXT into the display, one character at a time
+  erase        empty the display as a keyboard delete would
+  The g key is disabled, as in the window; so is the save box after -save.
+
+Options:
+  -save        tick and lock the save box, as the window's -save does
+  --state FILE the state file (not supported yet); without it no file is
+               read, written or deleted
+  --trace      print one line per key:
+               KEY<TAB>DISPLAY<TAB>MODE<TAB>PREFIX<TAB>BEEPS
+               and each message box as message<TAB>TEXT; in these fields \ is
+               written \\, TAB \t, LF \n, CR \r, other control characters \xHH
+  --help       print this help
+
+Without --trace the output is each message box's text as it appears, then the
+final display text. Output is UTF-8.
+
+Exit status: 0 when no key beeped, 1 when some key beeped, 2 on a usage error
+(an unknown key token names itself on standard error, and nothing is done).
+
+Example:
+  kalvo-keys DEC 1 2 ENTER 3 0 +         prints 42
+  echo 'HEX 8 ENTER 6 f X' | kalvo-keys --trace
+)";
+
+// Buffered standard output: a million trace lines must not cost a million writes.
+class COutput {
+public:
+    ~COutput() { Flush(); }
+    void Write(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= 1 << 16) Flush();
+    }
+    void Flush() {
+        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+        std::fflush(stdout);
+        buffer_.clear();
+    }
+
+private:
+    std::string buffer_;
+};
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char c = a[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != b[i]) return false;
+    }
+    return true;
+}
+
+int UnknownToken(std::string_view token) {
+    std::fprintf(stderr, "kalvo-keys: unknown key token '%.*s' (see kalvo-keys --help)\n",
+                 static_cast<int>(token.size()), token.data());
+    return 2;
+}
+
+// Reads the tokens of standard input in chunks, so that nothing but the packed script grows.
+bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
+    std::string token;
+    char chunk[1 << 16];
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!IsSpace(chunk[i])) {
+                token += chunk[i];
+            } else if (!token.empty()) {
+                if (!script.Add(token)) {
+                    badToken = token;
+                    return false;
+                }
+                token.clear();
+            }
+        }
+    }
+    if (!token.empty() && !script.Add(token)) {
+        badToken = token;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool trace = false;
+    bool saveOption = false;
+    bool keysInArguments = false;
+    kalvo::CKeyScript script;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+            return 0;
+        }
+        if (arg == "--trace") {
+            trace = true;
+        } else if (EqualsNoCase(arg, "-save")) {
+            saveOption = true;
+        } else if (arg == "--state") {
+            std::fprintf(stderr, "kalvo-keys: --state is not supported yet\n");
+            return 2;
+        } else {
+            keysInArguments = true;
+            if (!script.Add(arg)) return UnknownToken(arg);
+        }
+    }
+    if (!keysInArguments) {
+        std::string badToken;
+        if (!ReadStandardInput(script, badToken)) return UnknownToken(badToken);
+    }
+
+    COutput out;
+    kalvo::CHeadlessView view;
+    view.onMessage = [&](std::string_view text) {
+        if (trace) {
+            out.Write("message\t");
+            out.Write(kalvo::EscapeField(kalvo::Latin1ToUtf8(text)));
+        } else {
+            out.Write(kalvo::Latin1ToUtf8(text));
+        }
+        out.Write("\n");
+    };
+    kalvo::CCalcEngine engine(view);
+    engine.state.saveOption = saveOption ? -1 : 0;
+    kalvo::InitCalculator(engine);
+
+    bool beeped = false;
+    std::string line;
+    script.Run(engine, view, [&](std::string_view token, int beeps) {
+        beeped = beeped || beeps > 0;
+        if (!trace) return;
+        line.clear();
+        line += kalvo::EscapeField(token);
+        line += '\t';
+        line += kalvo::EscapeField(kalvo::Latin1ToUtf8(view.display));
+        line += '\t';
+        line += kalvo::EscapeField(kalvo::Latin1ToUtf8(view.mode));
+        line += '\t';
+        line += kalvo::EscapeField(kalvo::Latin1ToUtf8(view.prefix));
+        line += '\t';
+        line += std::to_string(beeps);
+        line += '\n';
+        out.Write(line);
+    });
+
+    kalvo::CloseCalculator(engine);
+    if (!trace) {
+        out.Write(kalvo::Latin1ToUtf8(view.display));
+        out.Write("\n");
+    }
+    return beeped ? 1 : 0;
+}
