@@ -1,8 +1,43 @@
 #include "calc_session.h"
 
+#include <array>
+
 namespace kalvo {
 
-void InitCalculator(CCalcEngine& engine) {
+int ScanSaveOption(std::string_view arguments) {
+    // The copy holds 299 characters and the list 30 tokens; anything beyond is not looked at.
+    constexpr std::size_t kCopyLimit = 299;
+    constexpr int kTokenLimit = 30;
+    const std::string_view copy = arguments.substr(0, kCopyLimit);
+    const auto isSeparator = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    const auto isSave = [](std::string_view token) {
+        constexpr std::string_view option = "-save";
+        if (token.size() != option.size()) return false;
+        for (std::size_t i = 0; i < token.size(); ++i) {
+            char c = token[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != option[i]) return false;
+        }
+        return true;
+    };
+    int saveOption = 0;
+    int tokens = 0;
+    std::size_t pos = 0;
+    while (tokens < kTokenLimit) {
+        while (pos < copy.size() && isSeparator(copy[pos]))
+            ++pos;
+        if (pos >= copy.size()) break;
+        const std::size_t start = pos;
+        while (pos < copy.size() && !isSeparator(copy[pos]))
+            ++pos;
+        ++tokens;
+        if (isSave(copy.substr(start, pos - start))) saveOption = -1;
+    }
+    return saveOption;
+}
+
+void InitCalculator(CCalcEngine& engine, const SessionOptions& options) {
+    engine.state.saveOption = options.saveOption;
     engine.Push(); // the dialog's own first exchange: every text empty, the box clear
     engine.InitDefaults();
     if (engine.state.saveOption < 0) {
@@ -10,12 +45,17 @@ void InitCalculator(CCalcEngine& engine) {
         engine.View().EnableControl(IDC_SAVE, false); // locked: it can't be unticked
         engine.Push();
     }
+    if (options.useStateFile) {
+        engine.state.statePath = options.statePath;
+        LoadStateFile(engine);
+    }
     engine.Push();
     if (engine.state.decimalSeparator == 0) engine.SelectSeparatorLocale("French");
 }
 
-void CloseCalculator(CCalcEngine& engine) {
+void CloseCalculator(CCalcEngine& engine, const SessionOptions& options) {
     engine.Pull(); // its result is not checked: a long display still closes
+    if (options.useStateFile) SaveStateFile(engine, options.clock);
 }
 
 } // namespace kalvo

@@ -13,11 +13,17 @@ namespace kalvo {
 
 namespace {
 
-std::uint64_t Bits(std::int64_t v) { return static_cast<std::uint64_t>(v); }
-std::int64_t Signed(std::uint64_t v) { return static_cast<std::int64_t>(v); }
+std::uint64_t Bits(std::int64_t v) {
+    return static_cast<std::uint64_t>(v);
+}
+std::int64_t Signed(std::uint64_t v) {
+    return static_cast<std::int64_t>(v);
+}
 
 // A divisor whose float part is zero or not a number is refused.
-bool IsZeroOrNaN(double v) { return v == 0.0 || std::isnan(v); }
+bool IsZeroOrNaN(double v) {
+    return v == 0.0 || std::isnan(v);
+}
 
 } // namespace
 
@@ -77,9 +83,15 @@ void CCalcEngine::Arithmetic(BinaryOp op, LogicOp shifted) {
     ShowX();
 }
 
-void CCalcEngine::OnAdd() { Arithmetic(BinaryOp::Add, LogicOp::Or); }
-void CCalcEngine::OnSubtract() { Arithmetic(BinaryOp::Subtract, LogicOp::Not); }
-void CCalcEngine::OnMultiply() { Arithmetic(BinaryOp::Multiply, LogicOp::And); }
+void CCalcEngine::OnAdd() {
+    Arithmetic(BinaryOp::Add, LogicOp::Or);
+}
+void CCalcEngine::OnSubtract() {
+    Arithmetic(BinaryOp::Subtract, LogicOp::Not);
+}
+void CCalcEngine::OnMultiply() {
+    Arithmetic(BinaryOp::Multiply, LogicOp::And);
+}
 
 void CCalcEngine::OnDivide() {
     if (ShiftedBinaryKey(LogicOp::Xor)) return;
@@ -136,7 +148,11 @@ void CCalcEngine::Step(int delta) {
     ShowX();
 }
 
-void CCalcEngine::OnIncrement() { Step(1); }
-void CCalcEngine::OnDecrement() { Step(-1); }
+void CCalcEngine::OnIncrement() {
+    Step(1);
+}
+void CCalcEngine::OnDecrement() {
+    Step(-1);
+}
 
 } // namespace kalvo

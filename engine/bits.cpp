@@ -43,20 +43,24 @@ void CCalcEngine::OnShiftedDigit(int d) {
         b = ShiftRight(b, 1);
         ShowX();
         return;
-    case 14:   // RLn
-    case 15:   // RRn
-    case 4:    // SB
-    case 5: {  // CB
+    case 14:  // RLn
+    case 15:  // RRn
+    case 4:   // SB
+    case 5: { // CB
         // The count is the low 8 bits of X (so 256 counts as 0), the bit number the low 5.
         const auto count = static_cast<unsigned>(static_cast<std::uint64_t>(b) & 0xFF);
         const auto bit = static_cast<unsigned>(static_cast<std::uint64_t>(b) & 31);
         DropStack(1);
         state.X().F = 0.0;
         std::int64_t& value = state.X().B;
-        if (d == 14) value = ShiftLeft(value, count);
-        else if (d == 15) value = ShiftRight(value, count);
-        else if (d == 4) value |= SetBitMask(bit);
-        else value &= ~SetBitMask(bit);
+        if (d == 14)
+            value = ShiftLeft(value, count);
+        else if (d == 15)
+            value = ShiftRight(value, count);
+        else if (d == 4)
+            value |= SetBitMask(bit);
+        else
+            value &= ~SetBitMask(bit);
         ShowX();
         return;
     }

@@ -85,7 +85,7 @@ void AppendFixed(std::string& out, double v, int places, char separator) {
     out.resize(static_cast<std::size_t>(result.ptr - out.data()));
 
     if (tie) {
-        out.pop_back(); // the final 5
+        out.pop_back();                  // the final 5
         if (places == 0) out.pop_back(); // and the point before it
         IncrementDecimalText(out, start + (out[start] == '-' ? 1 : 0));
     }
@@ -113,7 +113,8 @@ std::int64_t FloatToInt64(double v) {
 
 std::int64_t ParseInt64(std::string_view text, int base) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     // Unsigned arithmetic: a text beyond the 64-bit range wraps instead of overflowing.
@@ -129,7 +130,8 @@ std::int64_t ParseInt64(std::string_view text, int base) {
 
 double ParseDouble(std::string_view text, char separator) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const double sign = negative ? -1.0 : 1.0;
@@ -166,11 +168,13 @@ double ParseDouble(std::string_view text, char separator) {
         std::string exponent = "e";
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
         const std::size_t firstDigit = j;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') exponent += text[j++];
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+            exponent += text[j++];
         if (j > firstDigit) {
             number += exponent;
             long long e = 0;
-            for (std::size_t k = firstDigit; k < j && e < 1'000'000'000; ++k) e = e * 10 + (text[k] - '0');
+            for (std::size_t k = firstDigit; k < j && e < 1'000'000'000; ++k)
+                e = e * 10 + (text[k] - '0');
             leadingExponent += exponent[1] == '-' ? -e : e;
         }
     }
@@ -187,10 +191,9 @@ double ParseDouble(std::string_view text, char separator) {
 
 std::string FormatInt64(std::int64_t v, int base) {
     std::array<char, 24> buffer{};
-    const auto result =
-        base == 10 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v)
-                   : std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                   static_cast<std::uint64_t>(v), base);
+    const auto result = base == 10 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v)
+                                   : std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                   static_cast<std::uint64_t>(v), base);
     std::string text(buffer.data(), result.ptr);
     if (base == 16) {
         for (char& c : text) {

@@ -25,7 +25,7 @@ bool CCalcEngine::ModeAcceptsDigit(std::uint32_t mode, int d) const {
     case MODE_BIN: return d >= 0 && d <= 1;
     case MODE_OCT: return d >= 0 && d <= 7;
     case MODE_DEC: return d >= 0 && d <= 9;
-    case MODE_CHAR: return false; // characters are typed into the display instead
+    case MODE_CHAR: return false;      // characters are typed into the display instead
     default: return d >= 0 && d <= 15; // HEX, and an invalid mode
     }
 }

@@ -13,7 +13,8 @@ std::int64_t CCalcEngine::ParseEntry(std::uint32_t mode) {
         // zero bit. It wraps, so a 1 in the 64th place from the right gives a negative value.
         std::uint64_t value = 0;
         const std::size_t count = displayText.size() < 64 ? displayText.size() : 64;
-        for (std::size_t i = 0; i < count; ++i) value = value * 2 + (displayText[i] == '1' ? 1 : 0);
+        for (std::size_t i = 0; i < count; ++i)
+            value = value * 2 + (displayText[i] == '1' ? 1 : 0);
         return static_cast<std::int64_t>(value);
     }
     case MODE_OCT: return ParseInt64(displayText, 8);

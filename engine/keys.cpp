@@ -8,7 +8,9 @@ namespace kalvo {
 
 namespace {
 
-template <int D> void Digit(CCalcEngine& e) { e.OnDigit(D); }
+template <int D> void Digit(CCalcEngine& e) {
+    e.OnDigit(D);
+}
 
 // The label of ENTER is spaced so that the narrow key shows its letters one under another;
 // the table holds the token "ENTER", and the dialog prints the spaced text.
@@ -57,7 +59,9 @@ constexpr std::array<KeyDef, 39> kKeypad{{
 
 } // namespace
 
-std::span<const KeyDef> Keypad() { return kKeypad; }
+std::span<const KeyDef> Keypad() {
+    return kKeypad;
+}
 
 const KeyDef* FindKey(std::string_view label) {
     for (const KeyDef& key : kKeypad) {

@@ -12,8 +12,7 @@ void CCalcEngine::ShowX() {
     if (mode <= LAST_FLOAT_MODE) {
         // Mode 0 (only a loaded state file brings it) is shown like 0 places.
         displayText.clear();
-        AppendFixed(displayText, x.F, mode == 0 ? 0 : static_cast<int>(mode) - 1,
-                    localeSeparator_);
+        AppendFixed(displayText, x.F, mode == 0 ? 0 : static_cast<int>(mode) - 1, localeSeparator_);
         modeText = "FLOT";
     } else {
         switch (mode) {

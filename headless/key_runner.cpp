@@ -60,8 +60,11 @@ std::string Utf8ToLatin1(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3
-                                     : lead >= 0xC2 ? 2 : 0;
+        int length = lead < 0x80                   ? 1
+                     : lead >= 0xF0 && lead < 0xF8 ? 4
+                     : lead >= 0xE0                ? 3
+                     : lead >= 0xC2                ? 2
+                                                   : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
             out += '?';
             ++i;
@@ -141,7 +144,9 @@ void CHeadlessView::LimitText(int id, int maxChars) {
     if (id == IDC_DISPLAY) displayLimit = maxChars;
 }
 
-int CHeadlessView::CheckState(int id) { return id == IDC_SAVE ? saveCheck : 0; }
+int CHeadlessView::CheckState(int id) {
+    return id == IDC_SAVE ? saveCheck : 0;
+}
 
 void CHeadlessView::SetCheckState(int id, int state) {
     if (id == IDC_SAVE) saveCheck = state;
@@ -213,7 +218,8 @@ void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
             typedToken.assign(kTypePrefix);
             typedToken += typed_.front();
             token = typedToken;
-            for (const char c : Utf8ToLatin1(typed_.front())) typeChar(c);
+            for (const char c : Utf8ToLatin1(typed_.front()))
+                typeChar(c);
             typed_.pop_front();
         } else {
             token = ExtraToken(code);

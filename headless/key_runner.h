@@ -29,7 +29,7 @@ public:
     int saveCheck = 0;
     bool saveEnabled = true;
     bool saveVisible = true;
-    int displayLimit = 0; ///< 0 until the first push limits typing
+    int displayLimit = 0;         ///< 0 until the first push limits typing
     bool displaySelected = false; ///< the whole display text is selected (after a failed pull)
     int beeps = 0;
     /// Called with each message box's text (Latin-1) as it appears.

@@ -28,8 +28,10 @@ Keys:
 
 Options:
   -save        tick and lock the save box, as the window's -save does
-  --state FILE the state file (not supported yet); without it no file is
-               read, written or deleted
+  --state FILE the state file: read at start (its presence ticks the save
+               box); at the close written while the box is ticked, deleted
+               while it is clear. Without --state no file is read, written
+               or deleted
   --trace      print one line per key:
                KEY<TAB>DISPLAY<TAB>MODE<TAB>PREFIX<TAB>BEEPS
                and each message box as message<TAB>TEXT; in these fields \ is
@@ -114,7 +116,7 @@ bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
 
 int main(int argc, char** argv) {
     bool trace = false;
-    bool saveOption = false;
+    kalvo::SessionOptions options;
     bool keysInArguments = false;
     kalvo::CKeyScript script;
 
@@ -127,10 +129,14 @@ int main(int argc, char** argv) {
         if (arg == "--trace") {
             trace = true;
         } else if (EqualsNoCase(arg, "-save")) {
-            saveOption = true;
+            options.saveOption = -1;
         } else if (arg == "--state") {
-            std::fprintf(stderr, "kalvo-keys: --state is not supported yet\n");
-            return 2;
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(stderr, "kalvo-keys: --state needs a FILE (see kalvo-keys --help)\n");
+                return 2;
+            }
+            options.useStateFile = true;
+            options.statePath = argv[++i];
         } else {
             keysInArguments = true;
             if (!script.Add(arg)) return UnknownToken(arg);
@@ -153,8 +159,7 @@ int main(int argc, char** argv) {
         out.Write("\n");
     };
     kalvo::CCalcEngine engine(view);
-    engine.state.saveOption = saveOption ? -1 : 0;
-    kalvo::InitCalculator(engine);
+    kalvo::InitCalculator(engine, options);
 
     bool beeped = false;
     std::string line;
@@ -175,7 +180,7 @@ int main(int argc, char** argv) {
         out.Write(line);
     });
 
-    kalvo::CloseCalculator(engine);
+    kalvo::CloseCalculator(engine, options);
     if (!trace) {
         out.Write(kalvo::Latin1ToUtf8(view.display));
         out.Write("\n");

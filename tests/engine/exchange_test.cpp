@@ -13,7 +13,8 @@ TEST_F(ExchangeTest, StartShowsFloatModeEmptyDisplayAndComma) {
     EXPECT_EQ(engine.state.floatDigits, 2);
     EXPECT_EQ(engine.state.decimalSeparator, ',');
     EXPECT_EQ(view.displayLimit, DISPLAY_LIMIT);
-    for (const DualValue& r : engine.state.regs) EXPECT_EQ(r, DualValue{});
+    for (const DualValue& r : engine.state.regs)
+        EXPECT_EQ(r, DualValue{});
 }
 
 TEST_F(ExchangeTest, LongDisplayIsTakenThenTheRestOfThePullIsSkipped) {

@@ -14,9 +14,9 @@ TEST(TextTest, Latin1AndUtf8RoundTrip) {
 }
 
 TEST(TextTest, Utf8OutsideLatin1OrMalformedBecomesQuestionMark) {
-    EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC"), "?");    // the euro sign
-    EXPECT_EQ(Utf8ToLatin1("a\xC3"), "a?");          // cut short
-    EXPECT_EQ(Utf8ToLatin1("\xC3\x28"), "?(");       // bad continuation
+    EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC"), "?");       // the euro sign
+    EXPECT_EQ(Utf8ToLatin1("a\xC3"), "a?");             // cut short
+    EXPECT_EQ(Utf8ToLatin1("\xC3\x28"), "?(");          // bad continuation
     EXPECT_EQ(Utf8ToLatin1("\xF0\x9F\x98\x80x"), "?x"); // outside the BMP
 }
 
@@ -42,9 +42,11 @@ TEST(TextTest, EscapeFieldEscapesControlsOnly) {
 
 TEST(KeyScriptTest, AcceptsLabelsAliasesAndRunnerTokensOnly) {
     CKeyScript script;
-    for (const char* token : {"0", "F", ".", "CHS", "-", "X", "\xC3\xB7", "+", "BIN", "FLO",
-                              "\xE2\x82\xAC", "x<>y", "Rv", "BSP", "++", "--", "STO", "RCL", "ON",
-                              "f", "g", "ENTER", "/", "*", "EUR", "save", "erase", "type:", "type:ab"}) {
+    for (const char* token : {"0",      "F",   ".",   "CHS",          "-",    "X",     "\xC3\xB7",
+                              "+",      "BIN", "FLO", "\xE2\x82\xAC", "x<>y", "Rv",    "BSP",
+                              "++",     "--",  "STO", "RCL",          "ON",   "f",     "g",
+                              "ENTER",  "/",   "*",   "EUR",          "save", "erase", "type:",
+                              "type:ab"}) {
         EXPECT_TRUE(script.Add(token)) << token;
     }
     for (const char* token : {"12", "a", "enter", "x", "TYPE:a", "", "Save", "--state"}) {
@@ -58,7 +60,8 @@ protected:
 
     std::vector<std::pair<std::string, int>> Run(std::initializer_list<std::string_view> tokens) {
         CKeyScript script;
-        for (const std::string_view token : tokens) EXPECT_TRUE(script.Add(token));
+        for (const std::string_view token : tokens)
+            EXPECT_TRUE(script.Add(token));
         std::vector<std::pair<std::string, int>> seen;
         script.Run(engine, view,
                    [&](std::string_view token, int beeps) { seen.emplace_back(token, beeps); });

@@ -47,7 +47,10 @@ public:
 
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() { InitCalculator(engine); view.log.clear(); }
+    EngineTest() {
+        InitCalculator(engine);
+        view.log.clear();
+    }
 
     /// Performs key tokens as kalvo-keys reads them ("DEC 1 2 ENTER", "type:x", "f X").
     void Press(std::string_view keys) {
@@ -73,7 +76,8 @@ protected:
     /// Puts a result in each level 0-4 and renders X.
     void SetStack(std::initializer_list<DualValue> levels) {
         std::size_t i = 0;
-        for (const DualValue& v : levels) engine.state.stack[i++] = v;
+        for (const DualValue& v : levels)
+            engine.state.stack[i++] = v;
         engine.state.flags = (engine.state.flags & MODE_MASK) | ENTRY_RESULT;
         engine.ShowX();
     }
