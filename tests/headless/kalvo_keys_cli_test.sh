@@ -80,8 +80,8 @@ out=$("$bin" --help); rc=$?
 check "--help exits 0" 0 "$rc"
 case "$out" in *"Usage: kalvo-keys"*"Example"*) passed=$((passed + 1)) ;; *) failed=$((failed + 1)); echo "FAIL --help text" ;; esac
 
-out=$("$bin" --state /tmp/x 2>/dev/null); rc=$?
-check "--state answers a usage error until it exists" 2 "$rc"
+out=$("$bin" --state 2>/dev/null); rc=$?
+check "--state without a file is a usage error" 2 "$rc"
 
 echo "kalvo-keys: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
