@@ -70,4 +70,11 @@ const KeyDef* FindKey(std::string_view label) {
     return nullptr;
 }
 
+const KeyDef* FindKeyById(int controlId) {
+    for (const KeyDef& key : kKeypad) {
+        if (key.controlId == controlId) return &key;
+    }
+    return nullptr;
+}
+
 } // namespace kalvo

@@ -25,5 +25,7 @@ std::span<const KeyDef> Keypad();
 
 /// The key with this label, or nullptr.
 const KeyDef* FindKey(std::string_view label);
+/// The key with this control number, or nullptr.
+const KeyDef* FindKeyById(int controlId);
 
 } // namespace kalvo

@@ -1,0 +1,90 @@
+// The calculator's window: a fixed-size Qt dialog built from template 102. It is the engine's
+// view (calc_view.h): it stores and returns the raw texts and check state of its controls,
+// beeps and shows message boxes; every routed control calls one engine operation. The window's
+// own life (start, close, the About box, the automation link) lives here too.
+#pragma once
+
+#include "calc_engine.h"
+#include "calc_session.h"
+#include "calc_view.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kalvo {
+
+class CCalcDlgAutoProxy;
+
+/// The system command of the About box.
+inline constexpr unsigned CMD_ABOUT = 16;
+
+class CCalcDlg : public QDialog, public CCalcView {
+public:
+    explicit CCalcDlg(SessionOptions options, QWidget* parent = nullptr);
+    ~CCalcDlg() override;
+
+    /// Sets the icons and the About command, then starts the calculator (defaults, "-save",
+    /// the state file). Runs once, before the window is shown.
+    void OnInitDialog();
+    /// A system-menu command: the About box for CMD_ABOUT (the low four bits are ignored).
+    void OnSysCommand(unsigned commandId);
+    /// The close flow: pull, write or delete the state file, then end unless a proxy holds on.
+    void OnCancel();
+    /// False (and the window hidden) while an automation proxy is linked.
+    bool ReadyToClose();
+
+    CCalcEngine& Engine() { return engine_; }
+    /// The widget of a control number, or nullptr.
+    QWidget* Control(int id) const;
+
+    CCalcDlgAutoProxy* autoProxy = nullptr; ///< not owned: the proxy sets and clears it
+    int beepCount = 0;                      ///< every beep so far
+
+    /// When set, message boxes go here instead of on screen (tests, scripts).
+    std::function<void(const QString& text, BoxIcon icon)> messageBoxHook;
+    /// When set, the About box is handed here after it is built, instead of being run (tests).
+    std::function<void(QDialog& about)> aboutBoxHook;
+
+    // CCalcView
+    std::string ControlText(int id) override;
+    void SetControlText(int id, std::string_view text) override;
+    void LimitText(int id, int maxChars) override;
+    int CheckState(int id) override;
+    void SetCheckState(int id, int state) override;
+    void EnableControl(int id, bool enabled) override;
+    void ShowControl(int id, bool visible) override;
+    void FocusControl(int id) override;
+    void FocusPreviousTabStop() override;
+    void Beep() override;
+    void MessageBox(std::string_view text, BoxIcon icon) override;
+
+protected:
+    void accept() override {} // ENTER is a key: it never closes the window
+    void reject() override { OnCancel(); }
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildControls();
+
+    SessionOptions options_;
+    CCalcEngine engine_{*this};
+    std::map<int, QWidget*> controls_;
+    QLineEdit* display_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QLabel* prefixLabel_ = nullptr;
+    QCheckBox* saveBox_ = nullptr;
+    QPushButton* enterKey_ = nullptr;
+    int displayLimit_ = 0;
+};
+
+} // namespace kalvo

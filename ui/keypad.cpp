@@ -1,0 +1,62 @@
+#include "keypad.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPixmap>
+
+namespace kalvo {
+
+QFont DialogFont(std::string_view family, int points) {
+    const QString wanted = QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
+    QFont font;
+    if (QFontDatabase::families().contains(wanted)) {
+        font.setFamily(wanted);
+    } else {
+        // The keypad's label rows need a fixed-pitch font so that every word stands over its
+        // key; the About box's proportional font is replaced by a sans.
+        const bool fixedPitch = wanted == QLatin1String("Lucida Console");
+        font.setFamily(fixedPitch ? QStringLiteral("DejaVu Sans Mono")
+                                  : QStringLiteral("DejaVu Sans"));
+        font.setStyleHint(fixedPitch ? QFont::Monospace : QFont::SansSerif);
+    }
+    font.setFixedPitch(family == "Lucida Console");
+    font.setPointSize(points);
+    return font;
+}
+
+CDialogUnits::CDialogUnits(const QFont& font) {
+    const QFontMetrics metrics(font);
+    // The average width over the 52 letters, rounded, as dialog units are defined.
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    baseX_ = (letters / 26 + 1) / 2;
+    baseY_ = metrics.height();
+}
+
+QRect CDialogUnits::ToPixels(int x, int y, int width, int height) const {
+    const auto mulDiv = [](int value, int base, int divisor) {
+        return (value * base + divisor / 2) / divisor;
+    };
+    const int left = mulDiv(x, baseX_, 4);
+    const int top = mulDiv(y, baseY_, 8);
+    const int right = mulDiv(x + width, baseX_, 4);
+    const int bottom = mulDiv(y + height, baseY_, 8);
+    return {left, top, right - left, bottom - top};
+}
+
+QPixmap ResourcePixmap(std::string_view number, int size) {
+    if (number == "128") return QPixmap(QStringLiteral(":/icons/kalvo-%1.png").arg(size));
+    if (number == "130") return QPixmap(QStringLiteral(":/icons/stack-%1.png").arg(size));
+    return QPixmap(QStringLiteral(":/icons/banner.png"));
+}
+
+QIcon AppIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/kalvo-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace kalvo

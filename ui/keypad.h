@@ -1,0 +1,43 @@
+// Dialog units to pixels, and the widgets of a dialog template. A horizontal dialog unit is a
+// quarter of the dialog font's average character width, a vertical one an eighth of its
+// height, so a template keeps its proportions in whatever font it gets.
+#pragma once
+
+#include "dialog_templates.h"
+
+#include <QFont>
+#include <QRect>
+
+#include <map>
+
+class QWidget;
+
+namespace kalvo {
+
+/// The dialog font: the family where it is installed, else a fixed-pitch (or, for a
+/// proportional family, a sans) font the project's packages bring.
+QFont DialogFont(std::string_view family, int points);
+
+class CDialogUnits {
+public:
+    explicit CDialogUnits(const QFont& font);
+    /// A template rectangle in pixels: each edge is converted on its own, as dialog units are.
+    QRect ToPixels(int x, int y, int width, int height) const;
+    QRect ToPixels(const ControlTemplate& control) const {
+        return ToPixels(control.x, control.y, control.width, control.height);
+    }
+    int baseX() const { return baseX_; }
+    int baseY() const { return baseY_; }
+
+private:
+    int baseX_; ///< the average character width, in pixels
+    int baseY_; ///< the character height, in pixels
+};
+
+/// The picture of a template's icon or bitmap resource number (128, 130 or 132).
+QPixmap ResourcePixmap(std::string_view number, int size);
+
+/// The application's icon (resource 128) at every size it comes in.
+QIcon AppIcon();
+
+} // namespace kalvo
