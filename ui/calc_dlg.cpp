@@ -137,6 +137,15 @@ void CCalcDlg::BuildControls() {
             if (control.kind == ControlKind::SunkenLabel) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             }
+            if (control.id == 0) {
+                // A label row puts character i at 4i dialog units, so that each word stands
+                // over its key: the spacing makes up whatever the font's advance lacks.
+                QFont rowFont = font;
+                rowFont.setLetterSpacing(
+                    QFont::AbsoluteSpacing,
+                    units.baseX() - QFontMetricsF(font).horizontalAdvance(QLatin1Char('M')));
+                label->setFont(rowFont);
+            }
             if (control.id == IDC_MODE) {
                 modeLabel_ = label;
                 label->setAccessibleName(QStringLiteral("mode"));
