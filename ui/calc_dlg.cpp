@@ -251,6 +251,9 @@ void CCalcDlg::SetControlText(int id, std::string_view text) {
         if (display_->text() != value) display_->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(Control(id))) {
         label->setText(value);
+        // The label's name says what it is ("mode"); what it shows reaches screen readers and
+        // UI automation as its description.
+        label->setAccessibleDescription(value);
     }
 }
 

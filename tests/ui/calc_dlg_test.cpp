@@ -392,6 +392,10 @@ void CalcDlgTest::everyControlHasAnAccessibleName() {
     QCOMPARE(window.Display()->accessibleName(), QStringLiteral("display"));
     QCOMPARE(window.dialog.Control(IDC_MODE)->accessibleName(), QStringLiteral("mode"));
     QCOMPARE(window.dialog.Control(IDC_PREFIX)->accessibleName(), QStringLiteral("prefix"));
+    // What the indicators show is readable too.
+    window.Click(QStringLiteral("HEX f"));
+    QCOMPARE(window.dialog.Control(IDC_MODE)->accessibleDescription(), QStringLiteral("HEX"));
+    QCOMPARE(window.dialog.Control(IDC_PREFIX)->accessibleDescription(), QStringLiteral("f"));
 }
 
 void CalcDlgTest::gKeyIsGreyed() {
