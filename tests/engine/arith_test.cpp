@@ -14,27 +14,12 @@
 namespace kalvo::test {
 namespace {
 
-using Log = std::vector<std::string>;
-
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint32_t FLOAT_2 = 3; ///< the float mode of a fresh start: 2 decimals
-
-template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    return std::string(info.param.name);
-}
-
-/// Failure messages name the row instead of dumping its bytes.
-template <class Row>
-requires requires(const Row& row) {
-    row.name;
-}
-std::ostream& operator<<(std::ostream& os, const Row& row) {
-    return os << row.name;
-}
 
 /// Bit-exact equality, so that -0.0 differs from 0.0 and NaN equals itself.
 bool Same(const DualValue& a, const DualValue& b) {

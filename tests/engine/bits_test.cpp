@@ -10,24 +10,9 @@
 namespace kalvo::test {
 namespace {
 
-using Log = std::vector<std::string>;
-
 /// A 64-bit pattern as the signed B that holds it.
 constexpr std::int64_t Bits(std::uint64_t pattern) {
     return static_cast<std::int64_t>(pattern);
-}
-
-template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    return std::string(info.param.name);
-}
-
-/// Failure messages name the row instead of dumping its bytes.
-template <class Row>
-requires requires(const Row& row) {
-    row.name;
-}
-std::ostream& operator<<(std::ostream& os, const Row& row) {
-    return os << row.name;
 }
 
 using BitsTest = EngineTest;

@@ -10,8 +10,6 @@
 namespace kalvo::test {
 namespace {
 
-using Log = std::vector<std::string>;
-
 /// The token n times over, as Press reads a script.
 std::string Repeat(std::string_view token, int n) {
     std::string keys;
@@ -20,19 +18,6 @@ std::string Repeat(std::string_view token, int n) {
         keys += ' ';
     }
     return keys;
-}
-
-template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    return std::string(info.param.name);
-}
-
-/// Failure messages name the row instead of dumping its bytes.
-template <class Row>
-requires requires(const Row& row) {
-    row.name;
-}
-std::ostream& operator<<(std::ostream& os, const Row& row) {
-    return os << row.name;
 }
 
 using DigitsTest = EngineTest;

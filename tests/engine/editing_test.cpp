@@ -10,21 +10,6 @@
 namespace kalvo::test {
 namespace {
 
-using Log = std::vector<std::string>;
-
-template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
-    return std::string(info.param.name);
-}
-
-/// Failure messages name the row instead of dumping its bytes.
-template <class Row>
-requires requires(const Row& row) {
-    row.name;
-}
-std::ostream& operator<<(std::ostream& os, const Row& row) {
-    return os << row.name;
-}
-
 using EditingTest = EngineTest;
 
 // ---- The point key (the fixture starts with ',' as the separator).

@@ -8,11 +8,28 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kalvo::test {
+
+using Log = std::vector<std::string>;
+
+/// Names a parameterised test after its row's `name`.
+template <class Row> std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+    return std::string(info.param.name);
+}
+
+/// Failure messages name a table row instead of dumping its bytes.
+template <class Row>
+requires requires(const Row& row) {
+    row.name;
+}
+std::ostream& operator<<(std::ostream& os, const Row& row) {
+    return os << row.name;
+}
 
 /// A headless view that also logs "pull", "push", "beep", "box:<text>", "focus:<id>" and
 /// "focus-prev" in the order the engine makes them.
