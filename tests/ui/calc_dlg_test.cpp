@@ -30,6 +30,15 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+/// A session whose state file is kalvo.ini in the folder.
+SessionOptions StateFileIn(const QTemporaryDir& folder, int saveOption = 0) {
+    SessionOptions options;
+    options.useStateFile = true;
+    options.statePath = folder.filePath(QStringLiteral("kalvo.ini")).toStdString();
+    options.saveOption = saveOption;
+    return options;
+}
+
 struct Box {
     QString text;
     BoxIcon icon;
@@ -146,10 +155,7 @@ void CalcDlgTest::enterKeyPerformsEnterAndNeverCloses() {
 
 void CalcDlgTest::escapeClosesThroughTheStateFile() {
     QTemporaryDir folder;
-    SessionOptions options;
-    options.useStateFile = true;
-    options.statePath = folder.filePath(QStringLiteral("kalvo.ini")).toStdString();
-    Window window(options);
+    Window window(StateFileIn(folder));
     QTest::mouseClick(window.dialog.Control(IDC_SAVE), Qt::LeftButton, {},
                       QPoint(4, window.dialog.Control(IDC_SAVE)->height() / 2));
     QCOMPARE(window.dialog.Engine().saveChecked, 1);
@@ -169,11 +175,7 @@ void CalcDlgTest::escapeClosesThroughTheStateFile() {
 void CalcDlgTest::closeBoxClosesLikeEscape() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kalvo.ini"));
-    SessionOptions options;
-    options.useStateFile = true;
-    options.statePath = path.toStdString();
-    options.saveOption = -1;
-    Window window(options);
+    Window window(StateFileIn(folder, -1));
     QVERIFY(window.dialog.close() || !window.dialog.isVisible());
     QVERIFY(!window.dialog.isVisible());
     QCOMPARE(window.dialog.result(), 2);
@@ -241,9 +243,7 @@ void CalcDlgTest::saveOptionLocksTheTickedBox() {
 void CalcDlgTest::saveBoxDecidesBetweenWritingAndDeleting() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kalvo.ini"));
-    SessionOptions options;
-    options.useStateFile = true;
-    options.statePath = path.toStdString();
+    const SessionOptions options = StateFileIn(folder);
     {
         Window first(options);
         first.Click(QStringLiteral("DEC 7 ENTER"));
@@ -409,11 +409,7 @@ void CalcDlgTest::gKeyIsGreyed() {
 void CalcDlgTest::linkedProxyMakesTheCloseOnlyHide() {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kalvo.ini"));
-    SessionOptions options;
-    options.useStateFile = true;
-    options.statePath = path.toStdString();
-    options.saveOption = -1;
-    auto window = std::make_unique<Window>(options);
+    auto window = std::make_unique<Window>(StateFileIn(folder, -1));
     auto* proxy = new CCalcDlgAutoProxy(&window->dialog);
     QCOMPARE(window->dialog.autoProxy, proxy);
     QCOMPARE(objectCount.load(), 1);
