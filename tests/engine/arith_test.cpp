@@ -14,6 +14,8 @@
 namespace kalvo::test {
 namespace {
 
+using kalvo::test::operator<<; // row names in failure messages and test lists
+
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr double kTwo63 = 9223372036854775808.0;

@@ -10,6 +10,8 @@
 namespace kalvo::test {
 namespace {
 
+using kalvo::test::operator<<; // row names in failure messages and test lists
+
 /// A 64-bit pattern as the signed B that holds it.
 constexpr std::int64_t Bits(std::uint64_t pattern) {
     return static_cast<std::int64_t>(pattern);

@@ -10,6 +10,8 @@
 namespace kalvo::test {
 namespace {
 
+using kalvo::test::operator<<; // row names in failure messages and test lists
+
 /// The token n times over, as Press reads a script.
 std::string Repeat(std::string_view token, int n) {
     std::string keys;

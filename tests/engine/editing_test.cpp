@@ -10,6 +10,8 @@
 namespace kalvo::test {
 namespace {
 
+using kalvo::test::operator<<; // row names in failure messages and test lists
+
 using EditingTest = EngineTest;
 
 // ---- The point key (the fixture starts with ',' as the separator).
