@@ -237,7 +237,7 @@ std::string StateText(const CCalcEngine& engine, std::uint32_t stamp) {
 void SaveStateFile(CCalcEngine& engine, Clock clock) {
     const std::string& path = engine.state.statePath;
     if (engine.saveChecked != 1) {
-        std::remove(path.c_str()); // a failure changes nothing to report
+        ::unlink(path.c_str()); // files only, never a folder; a failure is not reported
         return;
     }
     if (path.empty()) return;
