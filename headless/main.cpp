@@ -37,6 +37,7 @@ Options:
                and each message box as message<TAB>TEXT; in these fields \ is
                written \\, TAB \t, LF \n, CR \r, other control characters \xHH
   --help       print this help
+  --version    print the version number
 
 Without --trace the output is each message box's text as it appears, then the
 final display text. Output is UTF-8.
@@ -124,6 +125,10 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("%s\n", KALVO_KEYS_VERSION);
             return 0;
         }
         if (arg == "--trace") {

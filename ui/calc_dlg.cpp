@@ -3,9 +3,9 @@
 #include "about_dlg.h"
 #include "auto_proxy.h"
 #include "dialog_templates.h"
+#include "kalvo_strings.h"
 #include "keypad.h"
 #include "keys.h"
-#include "strings.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,9 +4,9 @@
 #include "auto_proxy.h"
 #include "calc_dlg.h"
 #include "dialog_templates.h"
+#include "kalvo_strings.h"
 #include "keypad.h"
 #include "keys.h"
-#include "strings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
