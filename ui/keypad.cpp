@@ -1,6 +1,5 @@
 #include "keypad.h"
 
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
@@ -9,18 +8,15 @@ namespace kalvo {
 
 QFont DialogFont(std::string_view family, int points) {
     const QString wanted = QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
+    // Where the family is missing, the keypad's label rows need a fixed-pitch font so that every
+    // word stands over its key; the About box's proportional font is replaced by a sans. Qt takes
+    // the first family installed, without listing them all at start-up.
+    const bool fixedPitch = wanted == QLatin1String("Lucida Console");
     QFont font;
-    if (QFontDatabase::families().contains(wanted)) {
-        font.setFamily(wanted);
-    } else {
-        // The keypad's label rows need a fixed-pitch font so that every word stands over its
-        // key; the About box's proportional font is replaced by a sans.
-        const bool fixedPitch = wanted == QLatin1String("Lucida Console");
-        font.setFamily(fixedPitch ? QStringLiteral("DejaVu Sans Mono")
-                                  : QStringLiteral("DejaVu Sans"));
-        font.setStyleHint(fixedPitch ? QFont::Monospace : QFont::SansSerif);
-    }
-    font.setFixedPitch(family == "Lucida Console");
+    font.setFamilies(
+        {wanted, fixedPitch ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(fixedPitch ? QFont::Monospace : QFont::SansSerif);
+    font.setFixedPitch(fixedPitch);
     font.setPointSize(points);
     return font;
 }
