@@ -35,19 +35,7 @@ struct CRun {
     SessionOptions options;
 
     /// Performs key tokens as kalvo-keys reads them ("DEC 1 2 ENTER", "save", "f X").
-    void Press(std::string_view keys) {
-        CKeyScript script;
-        std::size_t start = 0;
-        while (start < keys.size()) {
-            const std::size_t end = std::min(keys.find(' ', start), keys.size());
-            if (end > start) {
-                const std::string_view token = keys.substr(start, end - start);
-                EXPECT_TRUE(script.Add(token)) << "unknown token " << token;
-            }
-            start = end + 1;
-        }
-        script.Run(engine, view, nullptr);
-    }
+    void Press(std::string_view keys) { PressKeys(engine, view, keys); }
     /// Ticks the save box as a click would, whatever its state.
     void TickSaveBox() {
         view.saveCheck = 1;

@@ -62,6 +62,21 @@ public:
     void FocusPreviousTabStop() override { log.emplace_back("focus-prev"); }
 };
 
+/// Performs key tokens, separated by blanks, as kalvo-keys reads them.
+inline void PressKeys(CCalcEngine& engine, CHeadlessView& view, std::string_view keys) {
+    CKeyScript script;
+    std::size_t start = 0;
+    while (start < keys.size()) {
+        const std::size_t end = std::min(keys.find(' ', start), keys.size());
+        if (end > start) {
+            const std::string_view token = keys.substr(start, end - start);
+            EXPECT_TRUE(script.Add(token)) << "unknown token " << token;
+        }
+        start = end + 1;
+    }
+    script.Run(engine, view, nullptr);
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
@@ -70,19 +85,7 @@ protected:
     }
 
     /// Performs key tokens as kalvo-keys reads them ("DEC 1 2 ENTER", "type:x", "f X").
-    void Press(std::string_view keys) {
-        CKeyScript script;
-        std::size_t start = 0;
-        while (start < keys.size()) {
-            const std::size_t end = std::min(keys.find(' ', start), keys.size());
-            if (end > start) {
-                const std::string_view token = keys.substr(start, end - start);
-                EXPECT_TRUE(script.Add(token)) << "unknown token " << token;
-            }
-            start = end + 1;
-        }
-        script.Run(engine, view, nullptr);
-    }
+    void Press(std::string_view keys) { PressKeys(engine, view, keys); }
 
     /// Sets X (both parts) and shows it, as after a result.
     void SetX(std::int64_t b, double f) {
