@@ -20,19 +20,11 @@ QString AboutText() {
 }
 
 CCalcAboutDlg::CCalcAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(kAboutTemplate.caption.data(),
-                                     static_cast<qsizetype>(kAboutTemplate.caption.size())));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const QFont font = DialogFont(kAboutTemplate.fontFamily, kAboutTemplate.fontPoints);
-    setFont(font);
-    const CDialogUnits units(font);
-    setFixedSize(units.ToPixels(0, 0, kAboutTemplate.width, kAboutTemplate.height).size());
+    const CDialogUnits units = ApplyTemplate(*this, kAboutTemplate, {});
 
     for (const ControlTemplate& control : kAboutControls) {
         const QRect rect = units.ToPixels(control);
-        const QString text =
-            QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
+        const QString text = TemplateText(control.text);
         switch (control.kind) {
         case ControlKind::DefaultButton: {
             auto* ok = new QPushButton(text, this);

@@ -25,10 +25,6 @@ namespace kalvo {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // What the display takes from the keyboard: Latin-1 characters only (the engine's texts are
 // single-byte), and no more than the limit that the last push set. A text already over the
 // limit (a long rendering) may still shrink.
@@ -61,11 +57,6 @@ QString WrappedLabel(const QString& text, const QFont& font, int width) {
 
 CCalcDlg::CCalcDlg(SessionOptions options, QWidget* parent)
     : QDialog(parent), options_(std::move(options)) {
-    setWindowTitle(FromUtf8(kCalcTemplate.caption));
-    // A fixed-size dialog with a minimise box and no maximise box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
     BuildControls();
 }
 
@@ -74,14 +65,13 @@ CCalcDlg::~CCalcDlg() {
 }
 
 void CCalcDlg::BuildControls() {
-    const QFont font = DialogFont(kCalcTemplate.fontFamily, kCalcTemplate.fontPoints);
-    setFont(font);
-    const CDialogUnits units(font);
-    setFixedSize(units.ToPixels(0, 0, kCalcTemplate.width, kCalcTemplate.height).size());
+    // A minimise box, and no maximise box.
+    const CDialogUnits units = ApplyTemplate(*this, kCalcTemplate, Qt::WindowMinimizeButtonHint);
+    const QFont font = this->font();
 
     for (const ControlTemplate& control : kCalcControls) {
         const QRect rect = units.ToPixels(control);
-        const QString text = FromUtf8(control.text);
+        const QString text = TemplateText(control.text);
         QWidget* widget = nullptr;
         switch (control.kind) {
         case ControlKind::PushButton:
@@ -104,10 +94,10 @@ void CCalcDlg::BuildControls() {
                 button->hide();
                 connect(button, &QPushButton::clicked, this, [this] { OnCancel(); });
             } else if (const KeyDef* key = FindKeyById(control.id)) {
-                button->setAccessibleName(FromUtf8(key->label));
+                button->setAccessibleName(TemplateText(key->label));
                 if (!key->shiftedLabel.empty()) {
-                    button->setAccessibleDescription(FromUtf8(key->shiftedLabel));
-                    button->setToolTip(QStringLiteral("f: ") + FromUtf8(key->shiftedLabel));
+                    button->setAccessibleDescription(TemplateText(key->shiftedLabel));
+                    button->setToolTip(QStringLiteral("f: ") + TemplateText(key->shiftedLabel));
                 }
                 connect(button, &QPushButton::clicked, this, [this, key] { key->click(engine_); });
             }
@@ -225,7 +215,7 @@ void CCalcDlg::contextMenuEvent(QContextMenuEvent* event) {
     // Where the window manager offers no system menu to add to, the About item is here.
     QMenu menu(this);
     menu.addSeparator();
-    QAction* about = menu.addAction(FromUtf8(IDS_ABOUTBOX));
+    QAction* about = menu.addAction(TemplateText(IDS_ABOUTBOX));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(CMD_ABOUT); });
     menu.exec(event->globalPos());
 }

@@ -1,5 +1,6 @@
 #include "keypad.h"
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
@@ -39,6 +40,23 @@ QRect CDialogUnits::ToPixels(int x, int y, int width, int height) const {
     const int right = mulDiv(x + width, baseX_, 4);
     const int bottom = mulDiv(y + height, baseY_, 8);
     return {left, top, right - left, bottom - top};
+}
+
+CDialogUnits ApplyTemplate(QDialog& dialog, const DialogTemplate& dialogTemplate,
+                           Qt::WindowFlags buttons) {
+    dialog.setWindowTitle(TemplateText(dialogTemplate.caption));
+    // A fixed-size dialog with a caption and a system menu, and the buttons asked for.
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | buttons);
+    const QFont font = DialogFont(dialogTemplate.fontFamily, dialogTemplate.fontPoints);
+    dialog.setFont(font);
+    const CDialogUnits units(font);
+    dialog.setFixedSize(units.ToPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+    return units;
+}
+
+QString TemplateText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QPixmap ResourcePixmap(std::string_view number, int size) {

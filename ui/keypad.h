@@ -7,9 +7,11 @@
 
 #include <QFont>
 #include <QRect>
+#include <QString>
 
 #include <map>
 
+class QDialog;
 class QWidget;
 
 namespace kalvo {
@@ -33,6 +35,14 @@ private:
     int baseX_; ///< the average character width, in pixels
     int baseY_; ///< the character height, in pixels
 };
+
+/// Applies a template to its dialog: caption, window flags, font and fixed size. Returns the
+/// dialog units in which its controls are placed.
+CDialogUnits ApplyTemplate(QDialog& dialog, const DialogTemplate& dialogTemplate,
+                           Qt::WindowFlags buttons);
+
+/// A template text (UTF-8) as a QString.
+QString TemplateText(std::string_view text);
 
 /// The picture of a template's icon or bitmap resource number (128, 130 or 132).
 QPixmap ResourcePixmap(std::string_view number, int size);
