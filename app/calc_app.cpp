@@ -5,24 +5,21 @@
 #include "state_file.h"
 
 #include <cstdlib>
-#include <string>
 
 namespace kalvo {
 
-int CCalcApp::InitInstance(int argc, char** argv) {
-    // The argument text is what follows the program's own name.
-    std::string arguments;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) arguments += ' ';
-        arguments += argv[i];
-    }
+int CCalcApp::InitInstance(const CommandLine& line) {
     SessionOptions options;
-    options.saveOption = ScanSaveOption(arguments);
+    options.saveOption = line.saveOption;
     options.useStateFile = true;
     options.statePath =
         LocateStateFile([](const char* name) -> const char* { return std::getenv(name); });
 
-    CCalcDlg dialog(options);
+    WindowOptions windowOptions;
+    windowOptions.keyboard = line.keyboard;
+    windowOptions.panel = line.panel;
+
+    CCalcDlg dialog(options, windowOptions);
     dialog.OnInitDialog();
     dialog.exec(); // its result is not used
     return 0;

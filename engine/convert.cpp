@@ -189,6 +189,14 @@ double ParseDouble(std::string_view text, char separator) {
     return sign * value;
 }
 
+std::string FormatShortest(double v) {
+    if (std::isnan(v)) return "nan";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+    return {buffer.data(), result.ptr};
+}
+
 std::string FormatInt64(std::int64_t v, int base) {
     std::array<char, 24> buffer{};
     const auto result = base == 10 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v)

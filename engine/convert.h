@@ -31,6 +31,10 @@ std::int64_t ParseInt64(std::string_view text, int base);
 /// a text with nothing readable gives 0.0. Overflow gives an infinity, underflow zero.
 double ParseDouble(std::string_view text, char separator);
 
+/// The shortest text that reads back as exactly v, with '.' as the separator whatever the
+/// current one: "0.1", "1e+300", "-0"; "inf", "-inf" and "nan" for the others.
+std::string FormatShortest(double v);
+
 /// Unsigned octal (base 8) or upper-case hexadecimal (base 16) digits of the 64-bit pattern of
 /// v, or signed decimal (base 10); no padding, no prefix.
 std::string FormatInt64(std::int64_t v, int base);

@@ -55,9 +55,25 @@ QString WrappedLabel(const QString& text, const QFont& font, int width) {
 
 } // namespace
 
-CCalcDlg::CCalcDlg(SessionOptions options, QWidget* parent)
-    : QDialog(parent), options_(std::move(options)) {
+CCalcDlg::CCalcDlg(SessionOptions options, WindowOptions windowOptions, QWidget* parent)
+    : QDialog(parent), options_(std::move(options)),
+      settings_(options_.useStateFile ? options_.statePath : std::string()) {
+    if (windowOptions.keyboard) settings_.Override(SETTING_KEYBOARD, true);
+    if (windowOptions.panel) settings_.Override(SETTING_PANEL, true);
     BuildControls();
+}
+
+void CCalcDlg::AddChangeListener(std::function<void()> listener) {
+    changeListeners_.push_back(std::move(listener));
+}
+
+void CCalcDlg::AddMenuSection(std::function<void(QMenu&)> section) {
+    menuSections_.push_back(std::move(section));
+}
+
+void CCalcDlg::NotifyChanged() {
+    for (const auto& listener : changeListeners_)
+        listener();
 }
 
 CCalcDlg::~CCalcDlg() {
@@ -99,7 +115,7 @@ void CCalcDlg::BuildControls() {
                     button->setAccessibleDescription(TemplateText(key->shiftedLabel));
                     button->setToolTip(QStringLiteral("f: ") + TemplateText(key->shiftedLabel));
                 }
-                connect(button, &QPushButton::clicked, this, [this, key] { key->click(engine_); });
+                connect(button, &QPushButton::clicked, this, [this, key] { Perform(key->click); });
             }
             // The g key is shown greyed: its click never arrives.
             if (control.id == IDC_G_KEY) button->setEnabled(false);
@@ -113,7 +129,8 @@ void CCalcDlg::BuildControls() {
             display_->setValidator(new CDisplayValidator(display_, &displayLimit_));
             display_->setAccessibleName(QStringLiteral("display"));
             // textEdited comes from the user's typing only, never from a push.
-            connect(display_, &QLineEdit::textEdited, this, [this] { engine_.OnDisplayUpdate(); });
+            connect(display_, &QLineEdit::textEdited, this,
+                    [this] { Perform([](CCalcEngine& e) { e.OnDisplayUpdate(); }); });
             widget = display_;
             break;
         }
@@ -163,7 +180,8 @@ void CCalcDlg::BuildControls() {
             saveBox_ = new QCheckBox(text, this);
             saveBox_->setFocusPolicy(Qt::NoFocus);
             saveBox_->setAccessibleName(text);
-            connect(saveBox_, &QCheckBox::clicked, this, [this] { engine_.OnSaveClicked(); });
+            connect(saveBox_, &QCheckBox::clicked, this,
+                    [this] { Perform([](CCalcEngine& e) { e.OnSaveClicked(); }); });
             widget = saveBox_;
             break;
         }
@@ -176,6 +194,7 @@ void CCalcDlg::BuildControls() {
 void CCalcDlg::OnInitDialog() {
     setWindowIcon(AppIcon()); // the big and the small icon
     InitCalculator(engine_, options_);
+    NotifyChanged();
     enterKey_->setFocus();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -214,6 +233,10 @@ void CCalcDlg::closeEvent(QCloseEvent* event) {
 void CCalcDlg::contextMenuEvent(QContextMenuEvent* event) {
     // Where the window manager offers no system menu to add to, the About item is here.
     QMenu menu(this);
+    for (const auto& section : menuSections_) {
+        menu.addSeparator();
+        section(menu);
+    }
     menu.addSeparator();
     QAction* about = menu.addAction(TemplateText(IDS_ABOUTBOX));
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(CMD_ABOUT); });

@@ -7,16 +7,19 @@
 #include "calc_engine.h"
 #include "calc_session.h"
 #include "calc_view.h"
+#include "window_settings.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace kalvo {
@@ -28,7 +31,8 @@ inline constexpr unsigned CMD_ABOUT = 16;
 
 class CCalcDlg : public QDialog, public CCalcView {
 public:
-    explicit CCalcDlg(SessionOptions options, QWidget* parent = nullptr);
+    explicit CCalcDlg(SessionOptions options, WindowOptions windowOptions = {},
+                      QWidget* parent = nullptr);
     ~CCalcDlg() override;
 
     /// Sets the icons and the About command, then starts the calculator (defaults, "-save",
@@ -42,6 +46,19 @@ public:
     bool ReadyToClose();
 
     CCalcEngine& Engine() { return engine_; }
+    /// The window's own settings (kalvo-window.conf beside the state file).
+    CWindowSettings& Settings() { return settings_; }
+
+    /// Runs an engine operation the way a click does, then tells the change listeners.
+    template <class Action> void Perform(Action&& action) {
+        action(engine_);
+        NotifyChanged();
+    }
+    /// Called after every key, every typed character and the state load.
+    void AddChangeListener(std::function<void()> listener);
+    /// A feature's group of items on the window's context menu; groups come in the order they
+    /// were added, each after a separator, above the About item.
+    void AddMenuSection(std::function<void(QMenu&)> section);
     /// The widget of a control number, or nullptr.
     QWidget* Control(int id) const;
 
@@ -74,9 +91,13 @@ protected:
 
 private:
     void BuildControls();
+    void NotifyChanged();
 
     SessionOptions options_;
+    CWindowSettings settings_;
     CCalcEngine engine_{*this};
+    std::vector<std::function<void()>> changeListeners_;
+    std::vector<std::function<void(QMenu&)>> menuSections_;
     std::map<int, QWidget*> controls_;
     QLineEdit* display_ = nullptr;
     QLabel* modeLabel_ = nullptr;

@@ -7,6 +7,7 @@
 #include "kalvo_strings.h"
 #include "keypad.h"
 #include "keys.h"
+#include "window_fixture.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -23,57 +24,6 @@
 #include <memory>
 
 using namespace kalvo;
-
-namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-/// A session whose state file is kalvo.ini in the folder.
-SessionOptions StateFileIn(const QTemporaryDir& folder, int saveOption = 0) {
-    SessionOptions options;
-    options.useStateFile = true;
-    options.statePath = folder.filePath(QStringLiteral("kalvo.ini")).toStdString();
-    options.saveOption = saveOption;
-    return options;
-}
-
-struct Box {
-    QString text;
-    BoxIcon icon;
-};
-
-// A started window with its message boxes recorded.
-struct Window {
-    explicit Window(SessionOptions options = {}) : dialog(std::move(options)) {
-        dialog.messageBoxHook = [this](const QString& text, BoxIcon icon) {
-            boxes.push_back({text, icon});
-        };
-        dialog.OnInitDialog();
-        dialog.show();
-    }
-
-    QAbstractButton* Button(int id) const {
-        return qobject_cast<QAbstractButton*>(dialog.Control(id));
-    }
-    QLineEdit* Display() const { return qobject_cast<QLineEdit*>(dialog.Control(IDC_DISPLAY)); }
-    QString Label(int id) const { return qobject_cast<QLabel*>(dialog.Control(id))->text(); }
-
-    /// Clicks the keys of a kalvo-keys token list with the mouse.
-    void Click(const QString& keys) {
-        for (const QString& token : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const KeyDef* key = FindKey(token.toStdString());
-            QVERIFY2(key != nullptr, qPrintable(token));
-            QTest::mouseClick(Button(key->controlId), Qt::LeftButton);
-        }
-    }
-
-    CCalcDlg dialog;
-    std::vector<Box> boxes;
-};
-
-} // namespace
 
 class CalcDlgTest : public QObject {
     Q_OBJECT

@@ -1,0 +1,36 @@
+// A value's texts outside the display: the forms in which X is copied for source code, and the
+// forms a reader of the whole machine wants (every base, the float's bits). Pure functions of
+// the value; the current mode and separator play no part, so a copied text means the same
+// wherever it is pasted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvo {
+
+/// The forms X can be copied in.
+enum class ValueForm {
+    Hex,   ///< "0x" and the lower-case digits of the 64-bit pattern: -1 is 0xffffffffffffffff
+    Bin,   ///< "0b" and the digits of the pattern, without leading zeros
+    Oct,   ///< "0o" and the digits of the pattern, without leading zeros
+    Dec,   ///< signed decimal
+    UDec,  ///< the pattern as an unsigned decimal
+    Float, ///< F, shortest round-trip text with '.'; a whole number keeps a ".0"
+    Char,  ///< the character of a B in 0-255 (Latin-1); nothing otherwise
+};
+
+/// The form's name as kalvo-keys spells it ("hex", "bin", ...), and back.
+std::string_view ValueFormName(ValueForm form);
+std::optional<ValueForm> ValueFormByName(std::string_view name);
+
+/// The text of one form: B for the integer forms, F for Float. Char gives nullopt for a B
+/// outside 0-255; the character is one Latin-1 byte (a front end converts it).
+std::optional<std::string> FormatValue(ValueForm form, std::int64_t b, double f);
+
+/// The 64-bit IEEE-754 pattern of v as 16 upper-case hexadecimal digits.
+std::string DoubleBitsHex(double v);
+
+} // namespace kalvo
