@@ -53,9 +53,10 @@ void InitCalculator(CCalcEngine& engine, const SessionOptions& options) {
     if (engine.state.decimalSeparator == 0) engine.SelectSeparatorLocale("French");
 }
 
-void CloseCalculator(CCalcEngine& engine, const SessionOptions& options) {
+SaveOutcome CloseCalculator(CCalcEngine& engine, const SessionOptions& options) {
     engine.Pull(); // its result is not checked: a long display still closes
-    if (options.useStateFile) SaveStateFile(engine, options.clock);
+    if (!options.useStateFile) return {};
+    return SaveStateFile(engine, options.clock);
 }
 
 } // namespace kalvo

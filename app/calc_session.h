@@ -29,7 +29,7 @@ int ScanSaveOption(std::string_view arguments);
 void InitCalculator(CCalcEngine& engine, const SessionOptions& options = {});
 
 /// The cancel handling (Escape, the close box): the pull, then the state file written while the
-/// save box is ticked or deleted while it is clear.
-void CloseCalculator(CCalcEngine& engine, const SessionOptions& options = {});
+/// save box is ticked or deleted while it is clear. Returns how the save or deletion went.
+SaveOutcome CloseCalculator(CCalcEngine& engine, const SessionOptions& options = {});
 
 } // namespace kalvo

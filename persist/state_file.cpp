@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace kalvo {
@@ -234,13 +235,17 @@ std::string StateText(const CCalcEngine& engine, std::uint32_t stamp) {
     return text;
 }
 
-void SaveStateFile(CCalcEngine& engine, Clock clock) {
+SaveOutcome SaveStateFile(CCalcEngine& engine, Clock clock) {
     const std::string& path = engine.state.statePath;
+    const auto failure = [&](int error) {
+        return SaveOutcome{false, path, std::system_category().message(error)};
+    };
     if (engine.saveChecked != 1) {
-        ::unlink(path.c_str()); // files only, never a folder; a failure is not reported
-        return;
+        // Files only, never a folder; a file that is already gone is no failure.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT && !path.empty()) return failure(errno);
+        return {};
     }
-    if (path.empty()) return;
+    if (path.empty()) return {}; // no folder known, which the start has already said
 
     // The new content goes to a file of its own beside the old one, which it replaces only
     // once it is complete and on disk.
@@ -250,19 +255,26 @@ void SaveStateFile(CCalcEngine& engine, Clock clock) {
         std::filesystem::create_directories(target.parent_path(), ignored);
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return; // nothing saved, and the entry stays uncommitted
+    if (fd < 0) return failure(errno); // nothing saved, and the entry stays uncommitted
 
     if (engine.state.IsTyping()) engine.CommitEntry();
-    bool ok = WriteAll(fd, StateText(engine, 0), 0);
+    int error = 0;
+    const auto check = [&](bool done) {
+        if (!done && error == 0) error = errno != 0 ? errno : EIO;
+        return done;
+    };
+    bool ok = check(WriteAll(fd, StateText(engine, 0), 0));
     // The stamp goes in last, so that it matches the file's modification time.
-    ok = ok && WriteAll(fd, Hex8(static_cast<std::uint32_t>(clock())), 0);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    ok = ok && check(WriteAll(fd, Hex8(static_cast<std::uint32_t>(clock())), 0));
+    ok = ok && check(::fsync(fd) == 0);
+    ok = check(::close(fd) == 0) && ok;
+    ok = ok && check(std::rename(temporary.c_str(), path.c_str()) == 0);
+    if (ok) {
         SyncFolder(target.parent_path());
-        return;
+        return {};
     }
     std::remove(temporary.c_str());
+    return failure(error);
 }
 
 } // namespace kalvo

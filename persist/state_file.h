@@ -44,9 +44,16 @@ void LoadStateFile(CCalcEngine& engine);
 /// once the file is open: ticks the save box, checks the stamp, then loads.
 void LoadStateText(CCalcEngine& engine, std::string_view text, std::int64_t mtime);
 
+/// What became of a save or a deletion at the close.
+struct SaveOutcome {
+    bool ok = true;
+    std::string path;   ///< the file that could not be written or removed
+    std::string reason; ///< the system's text for the failure (strerror)
+};
+
 /// Writes the state file while the save box is ticked (committing an entry being typed), or
-/// deletes it while the box is clear. Failures are silent and leave the old file as it was.
-void SaveStateFile(CCalcEngine& engine, Clock clock = SystemClock);
+/// deletes it while the box is clear. A failure leaves the old file as it was and is returned.
+SaveOutcome SaveStateFile(CCalcEngine& engine, Clock clock = SystemClock);
 
 /// The text SaveStateFile writes, with the given stamp.
 std::string StateText(const CCalcEngine& engine, std::uint32_t stamp);
