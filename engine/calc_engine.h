@@ -9,7 +9,9 @@
 
 #include "calc_state.h"
 #include "calc_view.h"
+#include "value_forms.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,10 @@ namespace kalvo {
 inline constexpr int DISPLAY_LIMIT = 64;
 inline constexpr int MODE_TEXT_LIMIT = 4;
 inline constexpr int STATUS_TEXT_LIMIT = 100;
+
+/// An entry text of an integer mode (BIN to CHAR) read as a commit reads it; nullopt for
+/// a float or invalid mode.
+std::optional<std::int64_t> ReadIntegerEntry(std::uint32_t mode, std::string_view text);
 
 /// The € constant: 6.55957 in F, truncated to 6 in B.
 inline constexpr double EURO_F = 6.55957;
@@ -117,6 +123,20 @@ public:
     void OnChangeSign();
     void OnIncrement();
     void OnDecrement();
+
+    // ---- The clipboard (clipboard.cpp).
+
+    /// The text X is copied as, without committing or changing anything: in `form`, or without
+    /// one in the plain form of the current mode (the form that mode keys, or for a float mode
+    /// the display's text with '.'), read from what the display shows, so that an entry being
+    /// typed is copied as typed. Nothing to copy (a character form of a value outside 0-255,
+    /// an empty entry, an invalid mode) beeps and gives nullopt.
+    std::optional<std::string> CopyX(std::optional<ValueForm> form);
+    /// Paste: the text is read as one number (literal.h) and enters X as a recalled register
+    /// does: a typed entry is committed, the stack lifts, X takes both parts and is shown.
+    /// A pending prefix, STO, RCL or choice of decimals is dropped. A text that is not one
+    /// number beeps and changes nothing.
+    void OnPaste(std::string_view text);
 
     /// The save box was clicked (the front end toggled it): the field follows the box.
     void OnSaveClicked() { Pull(); }

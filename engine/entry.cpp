@@ -6,26 +6,29 @@
 
 namespace kalvo {
 
-std::int64_t CCalcEngine::ParseEntry(std::uint32_t mode) {
+std::optional<std::int64_t> ReadIntegerEntry(std::uint32_t mode, std::string_view text) {
     switch (mode) {
     case MODE_BIN: {
         // The binary digit loop reads at most 64 characters; '1' is a one bit, anything else a
         // zero bit. It wraps, so a 1 in the 64th place from the right gives a negative value.
         std::uint64_t value = 0;
-        const std::size_t count = displayText.size() < 64 ? displayText.size() : 64;
+        const std::size_t count = text.size() < 64 ? text.size() : 64;
         for (std::size_t i = 0; i < count; ++i)
-            value = value * 2 + (displayText[i] == '1' ? 1 : 0);
+            value = value * 2 + (text[i] == '1' ? 1 : 0);
         return static_cast<std::int64_t>(value);
     }
-    case MODE_OCT: return ParseInt64(displayText, 8);
-    case MODE_DEC: return ParseInt64(displayText, 10);
-    case MODE_HEX: return ParseInt64(displayText, 16);
-    case MODE_CHAR:
-        return displayText.empty() ? 0 : static_cast<unsigned char>(displayText.front());
-    default:
-        view_.Beep(); // an invalid mode, only ever loaded from a state file
-        return 0;
+    case MODE_OCT: return ParseInt64(text, 8);
+    case MODE_DEC: return ParseInt64(text, 10);
+    case MODE_HEX: return ParseInt64(text, 16);
+    case MODE_CHAR: return text.empty() ? 0 : static_cast<unsigned char>(text.front());
+    default: return std::nullopt;
     }
+}
+
+std::int64_t CCalcEngine::ParseEntry(std::uint32_t mode) {
+    if (const auto value = ReadIntegerEntry(mode, displayText)) return *value;
+    view_.Beep(); // an invalid mode, only ever loaded from a state file
+    return 0;
 }
 
 void CCalcEngine::SelectMode(int m) {

@@ -3,6 +3,7 @@
 #include "keys.h"
 
 #include <array>
+#include <utility>
 
 namespace kalvo {
 
@@ -16,9 +17,15 @@ enum ExtraCode : std::uint8_t {
     CODE_SAVE,              // "save": click the save box
     CODE_ERASE,             // "erase": empty the display as a keyboard delete would
     CODE_TYPE,              // "type:TEXT"
+    CODE_PASTE,             // "paste:TEXT"
+    CODE_COPY,              // "copy:FORM"
 };
 
 constexpr std::string_view kTypePrefix = "type:";
+constexpr std::string_view kPastePrefix = "paste:";
+constexpr std::string_view kCopyPrefix = "copy:";
+// "shown" is the plain form of the current mode, what Ctrl+C copies.
+constexpr std::string_view kShownForm = "shown";
 
 std::string_view ExtraToken(std::uint8_t code) {
     switch (code) {
@@ -171,9 +178,14 @@ void CHeadlessView::MessageBox(std::string_view text, BoxIcon /*icon*/) {
 }
 
 bool CKeyScript::Add(std::string_view token) {
-    if (token.substr(0, kTypePrefix.size()) == kTypePrefix) {
-        codes_.push_back(CODE_TYPE);
-        typed_.emplace_back(token.substr(kTypePrefix.size()));
+    for (const auto& [prefix, code] :
+         {std::pair{kTypePrefix, CODE_TYPE}, std::pair{kPastePrefix, CODE_PASTE},
+          std::pair{kCopyPrefix, CODE_COPY}}) {
+        if (token.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view text = token.substr(prefix.size());
+        if (code == CODE_COPY && text != kShownForm && !ValueFormByName(text)) return false;
+        codes_.push_back(code);
+        typed_.emplace_back(text);
         return true;
     }
     std::uint8_t code = KeyIndex(token);
@@ -214,12 +226,21 @@ void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
         if (code < keys.size()) {
             key = &keys[code];
             token = key->label;
-        } else if (code == CODE_TYPE) {
-            typedToken.assign(kTypePrefix);
+        } else if (code == CODE_TYPE || code == CODE_PASTE || code == CODE_COPY) {
+            typedToken.assign(code == CODE_TYPE    ? kTypePrefix
+                              : code == CODE_PASTE ? kPastePrefix
+                                                   : kCopyPrefix);
             typedToken += typed_.front();
             token = typedToken;
-            for (const char c : Utf8ToLatin1(typed_.front()))
-                typeChar(c);
+            if (code == CODE_TYPE) {
+                for (const char c : Utf8ToLatin1(typed_.front()))
+                    typeChar(c);
+            } else if (code == CODE_PASTE) {
+                engine.OnPaste(typed_.front());
+            } else if (const auto text = engine.CopyX(ValueFormByName(typed_.front()));
+                       text && view.onCopy) {
+                view.onCopy(*text);
+            }
             typed_.pop_front();
         } else {
             token = ExtraToken(code);

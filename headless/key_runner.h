@@ -34,6 +34,8 @@ public:
     int beeps = 0;
     /// Called with each message box's text (Latin-1) as it appears.
     std::function<void(std::string_view)> onMessage;
+    /// Called with each text a copy: token puts on the clipboard (Latin-1).
+    std::function<void(std::string_view)> onCopy;
 
     std::string ControlText(int id) override;
     void SetControlText(int id, std::string_view text) override;
@@ -51,7 +53,8 @@ private:
     std::string* Field(int id);
 };
 
-/// The script of keys: each token packed into one byte, with the texts of type: tokens aside,
+/// The script of keys: each token packed into one byte, with the texts of type:, paste: and
+/// copy: tokens aside,
 /// so that a million keys take a megabyte.
 class CKeyScript {
 public:
@@ -66,7 +69,7 @@ public:
 
 private:
     std::vector<std::uint8_t> codes_;
-    std::deque<std::string> typed_; ///< the TEXT of each type: token, in order
+    std::deque<std::string> typed_; ///< the TEXT of each type:, paste: and copy: token, in order
 };
 
 } // namespace kalvo

@@ -24,6 +24,18 @@ Keys:
   save         click the save box
   type:TEXT    type TEXT into the display, one character at a time
   erase        empty the display as a keyboard delete would
+  copy:FORM    copy X as the window's "Copy X as" menu does and print the text
+               on its own line; FORM is hex (0x and lower-case digits of the
+               64-bit pattern), bin (0b...), oct (0o...), dec, udec (unsigned),
+               float (shortest text that reads back as F, with .), char (for
+               X from 0 to 255), or shown (what Ctrl+C copies: the form of the
+               current mode, as the display shows it). Nothing to copy beeps
+  paste:TEXT   paste TEXT as one number, as Ctrl+V in the window does: an
+               integer literal (0x, 0b, 0o or decimal; _ ' between digits and
+               a C suffix such as ul ignored; up to 64 bits, signed or
+               unsigned), a decimal number with . or , and an exponent, inf or
+               nan. It enters X as RCL does; anything else beeps. Read from
+               standard input, TEXT cannot hold white space
   The g key is disabled, as in the window; so is the save box after -save.
 
 Options:
@@ -34,13 +46,14 @@ Options:
                or deleted
   --trace      print one line per key:
                KEY<TAB>DISPLAY<TAB>MODE<TAB>PREFIX<TAB>BEEPS
-               and each message box as message<TAB>TEXT; in these fields \ is
+               each message box as message<TAB>TEXT and each copied text
+               as copy<TAB>TEXT; in these fields \ is
                written \\, TAB \t, LF \n, CR \r, other control characters \xHH
   --help       print this help
   --version    print the version number
 
-Without --trace the output is each message box's text as it appears, then the
-final display text. Output is UTF-8.
+Without --trace the output is each message box's text and each copied text as
+it appears, then the final display text. Output is UTF-8.
 
 Exit status: 0 when no key beeped, 1 when some key beeped, 2 on a usage error
 (an unknown key token names itself on standard error, and nothing is done).
@@ -48,6 +61,7 @@ Exit status: 0 when no key beeped, 1 when some key beeped, 2 on a usage error
 Example:
   kalvo-keys DEC 1 2 ENTER 3 0 +         prints 42
   echo 'HEX 8 ENTER 6 f X' | kalvo-keys --trace
+  kalvo-keys paste:0xff copy:hex          prints 0xff, then the display 255,00
 )";
 
 // Buffered standard output: a million trace lines must not cost a million writes.
@@ -161,6 +175,12 @@ int main(int argc, char** argv) {
         } else {
             out.Write(kalvo::Latin1ToUtf8(text));
         }
+        out.Write("\n");
+    };
+    view.onCopy = [&](std::string_view text) {
+        if (trace) out.Write("copy\t");
+        out.Write(trace ? kalvo::EscapeField(kalvo::Latin1ToUtf8(text))
+                        : kalvo::Latin1ToUtf8(text));
         out.Write("\n");
     };
     kalvo::CCalcEngine engine(view);
