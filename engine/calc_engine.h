@@ -128,9 +128,11 @@ public:
 
     /// The text X is copied as, without committing or changing anything: in `form`, or without
     /// one in the plain form of the current mode (the form that mode keys, or for a float mode
-    /// the display's text with '.'), read from what the display shows, so that an entry being
-    /// typed is copied as typed. Nothing to copy (a character form of a value outside 0-255,
-    /// an empty entry, an invalid mode) beeps and gives nullopt.
+    /// the display's text with '.'). An entry being typed is read as the commit would read it.
+    /// nullopt when there is nothing to copy: the character form of a value outside 0-255, an
+    /// empty entry, an invalid mode.
+    std::optional<std::string> CopyText(std::optional<ValueForm> form) const;
+    /// CopyText, with a beep when there is nothing to copy.
     std::optional<std::string> CopyX(std::optional<ValueForm> form);
     /// Paste: the text is read as one number (literal.h) and enters X as a recalled register
     /// does: a typed entry is committed, the stack lifts, X takes both parts and is shown.

@@ -6,7 +6,7 @@
 
 namespace kalvo {
 
-std::optional<std::string> CCalcEngine::CopyX(std::optional<ValueForm> form) {
+std::optional<std::string> CCalcEngine::CopyText(std::optional<ValueForm> form) const {
     const std::uint32_t mode = state.Mode();
     std::optional<std::string> text;
     if (form) {
@@ -39,6 +39,11 @@ std::optional<std::string> CCalcEngine::CopyX(std::optional<ValueForm> form) {
                                                       : ValueForm::Char;
         if (!(state.IsTyping() && displayText.empty())) text = FormatValue(modeForm, value, 0.0);
     }
+    return text;
+}
+
+std::optional<std::string> CCalcEngine::CopyX(std::optional<ValueForm> form) {
+    std::optional<std::string> text = CopyText(form);
     if (!text) view_.Beep();
     return text;
 }

@@ -2,8 +2,10 @@
 
 #include "about_dlg.h"
 #include "auto_proxy.h"
+#include "clipboard_actions.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
+#include "keyboard_keys.h"
 #include "keypad.h"
 #include "keys.h"
 
@@ -61,6 +63,8 @@ CCalcDlg::CCalcDlg(SessionOptions options, WindowOptions windowOptions, QWidget*
     if (windowOptions.keyboard) settings_.Override(SETTING_KEYBOARD, true);
     if (windowOptions.panel) settings_.Override(SETTING_PANEL, true);
     BuildControls();
+    new CKeyboardKeys(*this);     // owned by the dialog
+    new CClipboardActions(*this); // owned by the dialog
 }
 
 void CCalcDlg::AddChangeListener(std::function<void()> listener) {
