@@ -83,5 +83,29 @@ case "$out" in *"Usage: kalvo-keys"*"Example"*) passed=$((passed + 1)) ;; *) fai
 out=$("$bin" --state 2>/dev/null); rc=$?
 check "--state without a file is a usage error" 2 "$rc"
 
+# Copy and paste tokens: a copied text is a line of its own, like a message box.
+out=$("$bin" DEC 1 2 CHS copy:hex copy:shown paste:0b101 copy:udec); rc=$?
+check "copy prints the text, then the final display" "0xfffffffffffffff4
+-12
+5
+5" "$out"
+check "copy and paste without a beep exit 0" 0 "$rc"
+out=$("$bin" --trace HEX paste:1_000u copy:shown)
+check "trace shows copy lines before the key's own line" "HEX${tab}0${tab}HEX${tab}${tab}0
+paste:1_000u${tab}3E8${tab}HEX${tab}${tab}0
+copy${tab}0x3e8
+copy:shown${tab}3E8${tab}HEX${tab}${tab}0" "$out"
+out=$(printf 'DEC paste:-0x10\ncopy:dec paste:1e999' | "$bin" --trace); rc=$?
+check "paste and copy from standard input; a bad paste beeps" "DEC${tab}0${tab}DEC${tab}${tab}0
+paste:-0x10${tab}-16${tab}DEC${tab}${tab}0
+copy${tab}-16
+copy:dec${tab}-16${tab}DEC${tab}${tab}0
+paste:1e999${tab}-16${tab}DEC${tab}${tab}1" "$out"
+check "a refused paste exits 1" 1 "$rc"
+out=$("$bin" copy:nope 2>/dev/null); rc=$?
+check "an unknown copy form is a usage error" 2 "$rc"
+out=$("$bin" --trace DEC 3 0 0 copy:char)
+check "nothing to copy beeps and prints no copy line" "copy:char${tab}300${tab}DEC${tab}${tab}1" "$(printf '%s\n' "$out" | tail -1)"
+
 echo "kalvo-keys: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
