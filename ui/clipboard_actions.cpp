@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QShortcut>
 
 #include <array>
 #include <memory>
@@ -39,11 +38,9 @@ QLineEdit* DisplayOf(const CCalcDlg& dialog) {
 } // namespace
 
 CClipboardActions::CClipboardActions(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialog) {
-    auto* copy = new QShortcut(QKeySequence::Copy, &dialog);
-    connect(copy, &QShortcut::activated, this, [this] { Copy(std::nullopt); });
-    auto* paste = new QShortcut(QKeySequence::Paste, &dialog);
-    connect(paste, &QShortcut::activated, this, [this] { Paste(); });
-
+    // Ctrl+C and Ctrl+V reach the window from the ENTER key or the window itself, and the
+    // display, which would take them for itself, is watched first.
+    dialog.installEventFilter(this);
     QLineEdit* display = DisplayOf(dialog);
     display->installEventFilter(this);
     display->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -67,13 +64,20 @@ void CClipboardActions::Paste() {
     });
 }
 
-bool CClipboardActions::eventFilter(QObject* /*watched*/, QEvent* event) {
-    // The display would take Ctrl+V (and Ctrl+C without a selection) for itself; refusing the
-    // override hands them to the window's shortcuts.
-    if (event->type() != QEvent::ShortcutOverride) return false;
+bool CClipboardActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
     const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
-    if (keyEvent.matches(QKeySequence::Paste)) return true;
-    return keyEvent.matches(QKeySequence::Copy) && !DisplayOf(dialog_)->hasSelectedText();
+    if (keyEvent.matches(QKeySequence::Paste)) {
+        Paste(); // never as typing into the display
+        return true;
+    }
+    // A selection in the display is copied as the line edit copies it.
+    if (keyEvent.matches(QKeySequence::Copy) &&
+        !(watched == DisplayOf(dialog_) && DisplayOf(dialog_)->hasSelectedText())) {
+        Copy(std::nullopt);
+        return true;
+    }
+    return false;
 }
 
 void CClipboardActions::AddMenuItems(QMenu& menu) {
@@ -104,20 +108,28 @@ void CClipboardActions::ShowDisplayMenu(const QPoint& pos) {
     QLineEdit* display = DisplayOf(dialog_);
     const std::unique_ptr<QMenu> menu(display->createStandardContextMenu());
     // Editing by hand is refused outside character mode; Paste reads a number in every mode.
+    // The line edit's items are known by their shortcuts (their texts are translated), and
+    // Delete, which has none, comes right after Paste.
     const bool typing = dialog_.Engine().state.Mode() == MODE_CHAR;
+    const auto hasKey = [](const QAction* action, QKeySequence::StandardKey key) {
+        return action->text().endsWith(QLatin1Char('\t') +
+                                       QKeySequence(key).toString(QKeySequence::NativeText));
+    };
+    bool afterPaste = false;
     for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-paste")) {
+        if (hasKey(action, QKeySequence::Paste)) {
             auto* paste = new QAction(action->text(), menu.get());
-            paste->setShortcut(action->shortcut());
             connect(paste, &QAction::triggered, this, [this] { Paste(); });
             menu->insertAction(action, paste);
             menu->removeAction(action);
-        } else if (!typing &&
-                   (name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete") ||
-                    name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo"))) {
+            afterPaste = true;
+            continue;
+        }
+        if (!typing && (afterPaste || hasKey(action, QKeySequence::Cut) ||
+                        hasKey(action, QKeySequence::Undo) || hasKey(action, QKeySequence::Redo))) {
             action->setEnabled(false);
         }
+        afterPaste = false;
     }
     menu->exec(display->mapToGlobal(pos));
 }

@@ -91,7 +91,8 @@ void WindowSettingsTest::menuSectionsStandAboveTheAboutItem() {
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
                             window.dialog.mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(&window.dialog, &event);
-    QCOMPARE(texts,
+    // The window's own features add their groups first; these two follow them.
+    QCOMPARE(texts.mid(texts.size() - 3),
              (QStringList{QStringLiteral("first"), QStringLiteral("second"), Utf8(IDS_ABOUTBOX)}));
 }
 
