@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -127,9 +128,21 @@ bool CKeyboardKeys::eventFilter(QObject* watched, QEvent* event) {
         Press(key->token);
         return true;
     }
+    auto* display = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DISPLAY));
+    // In character mode a character typed anywhere else in the window goes to the display
+    // and replaces what it shows, so that the keyboard alone can key a character.
+    const QString text = keyEvent.text();
+    if (watched != display && InCharacterMode() && text.size() == 1 && text[0].isPrint() &&
+        (keyEvent.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+        display->setFocus();
+        display->selectAll();
+        QKeyEvent typed(QEvent::KeyPress, keyEvent.key(), keyEvent.modifiers(), text);
+        QCoreApplication::sendEvent(display, &typed);
+        return true;
+    }
     // Outside character mode no keystroke reaches the display as text, so its filter can never
     // beep and send the focus away; moving, selecting and copying still work there.
-    if (watched == dialog_.Control(IDC_DISPLAY) && !InCharacterMode()) {
+    if (watched == display && !InCharacterMode()) {
         switch (keyEvent.key()) {
         case Qt::Key_Escape:
         case Qt::Key_Left:

@@ -257,12 +257,16 @@ void KeyboardTest::characterModeKeepsItsTyping() {
     QCOMPARE(window.Label(IDC_MODE), QStringLiteral("CHAR"));
     QCOMPARE(window.Display()->text(), QStringLiteral("A"));
 
-    // Printable keys type into the display as they always did.
-    window.Display()->setFocus();
-    window.Display()->selectAll();
-    QTest::keyClick(window.Display(), Qt::Key_X, Qt::NoModifier, 'x');
+    // A character typed outside the display replaces its text; in the display, characters
+    // type as they always did: a second one is cut off with a beep.
+    QCOMPARE(window.dialog.focusWidget(), window.Button(IDC_ENTER));
+    QTest::keyClick(KeyTarget(window), Qt::Key_X, Qt::NoModifier, 'x');
     QCOMPARE(window.Display()->text(), QStringLiteral("x"));
     QCOMPARE(window.dialog.beepCount, 0);
+    QCOMPARE(window.dialog.focusWidget(), window.Display());
+    QTest::keyClick(window.Display(), Qt::Key_A, Qt::NoModifier, 'a');
+    QCOMPARE(window.Display()->text(), QStringLiteral("x"));
+    QCOMPARE(window.dialog.beepCount, 1);
     // Enter is ENTER; Alt with + is the + key; a function key leaves character mode.
     QTest::keyClick(window.Display(), Qt::Key_Return);
     QCOMPARE(window.dialog.Engine().state.X().B, 120);
@@ -271,7 +275,7 @@ void KeyboardTest::characterModeKeepsItsTyping() {
     QTest::keyClick(window.Display(), Qt::Key_F6);
     QCOMPARE(window.Label(IDC_MODE), QStringLiteral("DEC"));
     QCOMPARE(window.Display()->text(), QStringLiteral("240"));
-    QCOMPARE(window.dialog.beepCount, 0);
+    QCOMPARE(window.dialog.beepCount, 1);
 }
 
 void KeyboardTest::tooltipsNameTheKeyWhileOn() {
