@@ -46,9 +46,9 @@ Options:
                or deleted
   --trace      print one line per key:
                KEY<TAB>DISPLAY<TAB>MODE<TAB>PREFIX<TAB>BEEPS
-               each message box as message<TAB>TEXT and each copied text
-               as copy<TAB>TEXT; in these fields \ is
-               written \\, TAB \t, LF \n, CR \r, other control characters \xHH
+               and each message box as message<TAB>TEXT, each copied text as
+               copy<TAB>TEXT; in these fields \ is written \\, TAB \t,
+               LF \n, CR \r, other control characters \xHH
   --help       print this help
   --version    print the version number
 
