@@ -3,6 +3,7 @@
 #include "calc_engine.h"
 
 #include <array>
+#include <cstdint>
 
 namespace kalvo {
 
@@ -57,6 +58,33 @@ constexpr std::array<KeyDef, 39> kKeypad{{
     {"g", IDC_G_KEY, [](CCalcEngine& e) { e.OnPrefixG(); }, ""},
 }};
 
+// FindKey runs once for every token of a key script, so it hashes instead of comparing the
+// token with all 39 labels: the first byte, the last byte and the length pick one slot of a
+// table built here at compile time, and one comparison with that slot's label decides.
+constexpr std::size_t kSlots = 128;
+constexpr std::uint8_t kNoKey = 0xFF;
+
+constexpr std::size_t LabelSlot(std::string_view label) {
+    return (static_cast<unsigned char>(label.front()) + static_cast<unsigned char>(label.back()) +
+            label.size()) %
+           kSlots;
+}
+
+constexpr std::array<std::uint8_t, kSlots> MakeSlots() {
+    std::array<std::uint8_t, kSlots> slots{};
+    for (auto& slot : slots)
+        slot = kNoKey;
+    for (std::size_t i = 0; i < kKeypad.size(); ++i) {
+        auto& slot = slots[LabelSlot(kKeypad[i].label)];
+        // Two labels in one slot: a constexpr evaluation cannot throw, so the build stops here.
+        if (slot != kNoKey) throw "two key labels share a slot: change LabelSlot";
+        slot = static_cast<std::uint8_t>(i);
+    }
+    return slots;
+}
+
+constexpr std::array<std::uint8_t, kSlots> kSlotKey = MakeSlots();
+
 } // namespace
 
 std::span<const KeyDef> Keypad() {
@@ -64,10 +92,10 @@ std::span<const KeyDef> Keypad() {
 }
 
 const KeyDef* FindKey(std::string_view label) {
-    for (const KeyDef& key : kKeypad) {
-        if (key.label == label) return &key;
-    }
-    return nullptr;
+    if (label.empty()) return nullptr;
+    const std::uint8_t index = kSlotKey[LabelSlot(label)];
+    if (index == kNoKey || kKeypad[index].label != label) return nullptr;
+    return &kKeypad[index];
 }
 
 const KeyDef* FindKeyById(int controlId) {

@@ -39,11 +39,8 @@ std::string_view ExtraToken(std::uint8_t code) {
 }
 
 std::uint8_t KeyIndex(std::string_view label) {
-    const auto keys = Keypad();
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].label == label) return static_cast<std::uint8_t>(i);
-    }
-    return 0xFF;
+    const KeyDef* key = FindKey(label);
+    return key != nullptr ? static_cast<std::uint8_t>(key - Keypad().data()) : 0xFF;
 }
 
 } // namespace
