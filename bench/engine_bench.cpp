@@ -20,7 +20,7 @@ using kalvo::DualValue;
 
 /// An engine started as the window starts it: float mode, two decimals, the comma.
 struct CStartedEngine {
-    kalvo::CHeadlessView view;
+    kalvo::CRunnerView view;
     kalvo::CCalcEngine engine{view};
 
     CStartedEngine() { kalvo::InitCalculator(engine); }

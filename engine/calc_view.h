@@ -23,6 +23,12 @@ enum ControlId : int {
 
 enum class BoxIcon { None, Warning };
 
+/// The five view fields as one exchange carries them.
+struct ViewFields {
+    std::string_view display, mode, status, prefix;
+    int saveCheck;
+};
+
 /// What the engine needs of a front end. Calls come from the engine only, on the one thread, in
 /// an order that is part of the behaviour (tests record it). An implementation must never call
 /// back into the engine from inside any of these calls.
@@ -48,6 +54,25 @@ public:
 
     /// Sets the check state of the save box (0, 1 or 2). Called last in a push.
     virtual void SetCheckState(int id, int state) = 0;
+
+    /// Whether the controls hold exactly these texts and this check state, so that a pull
+    /// would take nothing new. Asked at the start of every pull, which then reads no control
+    /// when the answer is true. The default, false, makes every pull read every control. Only a
+    /// view that can tell without a side effect may say true; one whose ControlText a subclass
+    /// watches must not override it, or the pulls it watches would stop.
+    virtual bool ControlsMatch(const ViewFields& /*fields*/) { return false; }
+
+    /// A whole push in one call: what this default does, in this order: SetControlText for the
+    /// display, LimitText for it, SetControlText for mode, status and prefix, SetCheckState. An
+    /// override must leave the controls as those calls would; the same caution as above holds.
+    virtual void SetControls(const ViewFields& fields, int displayLimit) {
+        SetControlText(IDC_DISPLAY, fields.display);
+        LimitText(IDC_DISPLAY, displayLimit);
+        SetControlText(IDC_MODE, fields.mode);
+        SetControlText(IDC_STATUS, fields.status);
+        SetControlText(IDC_PREFIX, fields.prefix);
+        SetCheckState(IDC_SAVE, fields.saveCheck);
+    }
 
     /// Enables or disables a control (the save box, locked by "-save").
     virtual void EnableControl(int id, bool enabled) = 0;

@@ -12,42 +12,43 @@ std::string LimitMessage(int limit) {
     return "Tapez " + std::to_string(limit) + " caract\xE8res au maximum.";
 }
 
+// A pull met a text over its control's limit: the validation message, then the focus on it.
+[[gnu::noinline]] bool RefuseLongText(CCalcView& view, int id, int limit) {
+    view.MessageBox(LimitMessage(limit), BoxIcon::Warning);
+    view.FocusControl(id);
+    return false;
+}
+
 } // namespace
 
 bool CCalcEngine::Pull() {
-    struct Binding {
-        std::string* field;
-        int id;
-        int limit; // 0: no limit
+    // Runs before nearly every key, and most keys find the controls as the last push left them:
+    // then nothing is read, and only the limits are checked, in the same order.
+    const bool unchanged =
+        view_.ControlsMatch({displayText, modeText, statusText, prefixText, saveChecked});
+    const auto take = [&](int id, std::string& field, std::size_t limit) {
+        if (!unchanged) field = view_.ControlText(id);
+        return limit == 0 || field.size() <= limit;
     };
-    const Binding bindings[] = {
-        {&displayText, IDC_DISPLAY, DISPLAY_LIMIT},
-        {&modeText, IDC_MODE, MODE_TEXT_LIMIT},
-        {&statusText, IDC_STATUS, STATUS_TEXT_LIMIT},
-        {&prefixText, IDC_PREFIX, 0},
-    };
-    for (const Binding& binding : bindings) {
-        *binding.field = view_.ControlText(binding.id);
-        // The long text is taken all the same; only the fields after it are skipped.
-        if (binding.limit > 0 && static_cast<int>(binding.field->size()) > binding.limit) {
-            view_.MessageBox(LimitMessage(binding.limit), BoxIcon::Warning);
-            view_.FocusControl(binding.id);
-            return false;
-        }
+    // A long text is taken all the same; only the fields after it are skipped.
+    if (!take(IDC_DISPLAY, displayText, DISPLAY_LIMIT)) {
+        return RefuseLongText(view_, IDC_DISPLAY, DISPLAY_LIMIT);
     }
-    saveChecked = view_.CheckState(IDC_SAVE);
+    if (!take(IDC_MODE, modeText, MODE_TEXT_LIMIT)) {
+        return RefuseLongText(view_, IDC_MODE, MODE_TEXT_LIMIT);
+    }
+    if (!take(IDC_STATUS, statusText, STATUS_TEXT_LIMIT)) {
+        return RefuseLongText(view_, IDC_STATUS, STATUS_TEXT_LIMIT);
+    }
+    take(IDC_PREFIX, prefixText, 0);
+    if (!unchanged) saveChecked = view_.CheckState(IDC_SAVE);
     return true;
 }
 
 void CCalcEngine::Push() {
-    view_.SetControlText(IDC_DISPLAY, displayText);
-    view_.LimitText(IDC_DISPLAY, DISPLAY_LIMIT);
-    view_.SetControlText(IDC_MODE, modeText);
-    view_.SetControlText(IDC_STATUS, statusText);
-    view_.SetControlText(IDC_PREFIX, prefixText);
     // A check state outside 0-2 shows the box clear and is taken back as 0.
     if (saveChecked < 0 || saveChecked > 2) saveChecked = 0;
-    view_.SetCheckState(IDC_SAVE, saveChecked);
+    view_.SetControls({displayText, modeText, statusText, prefixText, saveChecked}, DISPLAY_LIMIT);
 }
 
 void CCalcEngine::InitDefaults() {

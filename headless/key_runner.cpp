@@ -3,6 +3,7 @@
 #include "keys.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace kalvo {
@@ -41,6 +42,15 @@ std::string_view ExtraToken(std::uint8_t code) {
 std::uint8_t KeyIndex(std::string_view label) {
     const KeyDef* key = FindKey(label);
     return key != nullptr ? static_cast<std::uint8_t>(key - Keypad().data()) : 0xFF;
+}
+
+// Brings `to` up to `from`. The texts are short and mostly unchanged: compare first, and copy
+// by appending, which skips the general replace that an assignment goes through.
+inline void UpdateText(std::string& to, std::string_view from) {
+    const std::size_t size = from.size();
+    if (size == to.size() && (size == 0 || std::memcmp(to.data(), from.data(), size) == 0)) return;
+    to.clear();
+    to.append(from.data(), size);
 }
 
 } // namespace
@@ -140,7 +150,8 @@ std::string CHeadlessView::ControlText(int id) {
 }
 
 void CHeadlessView::SetControlText(int id, std::string_view text) {
-    if (std::string* field = Field(id)) field->assign(text);
+    // Most pushes hand back the texts that are already there.
+    if (std::string* field = Field(id)) UpdateText(*field, text);
     if (id == IDC_DISPLAY) displaySelected = false;
 }
 
@@ -174,7 +185,27 @@ void CHeadlessView::MessageBox(std::string_view text, BoxIcon /*icon*/) {
     if (onMessage) onMessage(text);
 }
 
+bool CRunnerView::ControlsMatch(const ViewFields& fields) {
+    return fields.saveCheck == saveCheck && fields.display == display && fields.mode == mode &&
+           fields.status == status && fields.prefix == prefix;
+}
+
+void CRunnerView::SetControls(const ViewFields& fields, int maxChars) {
+    UpdateText(display, fields.display);
+    displaySelected = false;
+    displayLimit = maxChars;
+    UpdateText(mode, fields.mode);
+    UpdateText(status, fields.status);
+    UpdateText(prefix, fields.prefix);
+    saveCheck = fields.saveCheck;
+}
+
 bool CKeyScript::Add(std::string_view token) {
+    // Keys first: they are nearly every token, and no key label holds a ':'.
+    if (const std::uint8_t code = KeyIndex(token); code != 0xFF) {
+        codes_.push_back(code);
+        return true;
+    }
     for (const auto& [prefix, code] :
          {std::pair{kTypePrefix, CODE_TYPE}, std::pair{kPastePrefix, CODE_PASTE},
           std::pair{kCopyPrefix, CODE_COPY}}) {
@@ -185,15 +216,13 @@ bool CKeyScript::Add(std::string_view token) {
         typed_.emplace_back(text);
         return true;
     }
-    std::uint8_t code = KeyIndex(token);
-    if (code == 0xFF) {
-        for (std::uint8_t extra = CODE_DIVIDE_ALIAS; extra < CODE_TYPE; ++extra) {
-            if (ExtraToken(extra) == token) code = extra;
+    for (std::uint8_t extra = CODE_DIVIDE_ALIAS; extra < CODE_TYPE; ++extra) {
+        if (ExtraToken(extra) == token) {
+            codes_.push_back(extra);
+            return true;
         }
     }
-    if (code == 0xFF) return false;
-    codes_.push_back(code);
-    return true;
+    return false;
 }
 
 void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,

@@ -49,8 +49,17 @@ public:
     void Beep() override { ++beeps; }
     void MessageBox(std::string_view text, BoxIcon icon) override;
 
-private:
+protected:
     std::string* Field(int id);
+};
+
+/// The runner's own view: the same fields, with the whole exchange done in one call each way, so
+/// that a pull finding nothing changed reads nothing. Final, so that no subclass can watch
+/// ControlText or SetControlText and miss the calls these take the place of.
+class CRunnerView final : public CHeadlessView {
+public:
+    bool ControlsMatch(const ViewFields& fields) override;
+    void SetControls(const ViewFields& fields, int maxChars) override;
 };
 
 /// The script of keys: each token packed into one byte, with the texts of type:, paste: and
