@@ -102,29 +102,39 @@ int UnknownToken(std::string_view token) {
     return 2;
 }
 
-// Reads the tokens of standard input in chunks, so that nothing but the packed script grows.
+// Reads the tokens of standard input in chunks, so that nothing but the packed script grows. A
+// token inside a chunk is handed over where it lies; only one cut by a chunk's end is copied.
 bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
-    std::string token;
+    std::string token; // the start of a token cut by the end of the previous chunk
     char chunk[1 << 16];
     std::size_t count = 0;
+    const auto add = [&](std::string_view whole) {
+        if (script.Add(whole)) return true;
+        badToken = whole;
+        return false;
+    };
     while ((count = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!IsSpace(chunk[i])) {
-                token += chunk[i];
-            } else if (!token.empty()) {
-                if (!script.Add(token)) {
-                    badToken = token;
-                    return false;
-                }
-                token.clear();
+        std::size_t i = 0;
+        while (i < count) {
+            const std::size_t start = i;
+            while (i < count && !IsSpace(chunk[i]))
+                ++i;
+            const std::string_view piece(chunk + start, i - start);
+            if (i == count) { // the token may go on in the next chunk
+                token += piece;
+                break;
             }
+            if (!token.empty()) {
+                token += piece;
+                if (!add(token)) return false;
+                token.clear();
+            } else if (!piece.empty() && !add(piece)) {
+                return false;
+            }
+            ++i; // the white space that ended it
         }
     }
-    if (!token.empty() && !script.Add(token)) {
-        badToken = token;
-        return false;
-    }
-    return true;
+    return token.empty() || add(token);
 }
 
 } // namespace
@@ -167,7 +177,7 @@ int main(int argc, char** argv) {
     }
 
     COutput out;
-    kalvo::CHeadlessView view;
+    kalvo::CRunnerView view;
     view.onMessage = [&](std::string_view text) {
         if (trace) {
             out.Write("message\t");
