@@ -1,39 +1,97 @@
-// Measures how long programs take from exec to their first window being mapped on the X
-// display, and their resident memory at that moment, over repeated runs taken in turn.
+// Measures two programs' start-up, run in turn on one X display, and compares them pair by pair.
 //
-//   map_probe RUNS COMMAND_A -- COMMAND_B
+//   map_probe RUNS COMMAND_A... -- COMMAND_B...
 //
-// Prints, for each command, the median, minimum and maximum of both figures, then the ratios of
-// the medians (A / B). Run it on an X server without a window manager (Xvfb).
+// For each run, from exec:
+//   map      wall time to the first MapNotify of a window the process owns (_NET_WM_PID)
+//   cpu      the CPU time all its threads had used by then (/proc/PID/task/*/schedstat)
+//   content  wall time to the first damage on that window after it is mapped: its first paint
+// and, with the process stopped right after that first paint:
+//   rss      resident memory (VmRSS); private: its private pages (Private_Clean + Private_Dirty)
+//   objects  shared objects mapped (distinct .so files in /proc/PID/maps); threads
+// Prints each figure's median, minimum and maximum for both commands, then the median of the
+// per-pair ratios A/B: one A run and one B run are taken back to back, so a machine whose speed
+// drifts moves both alike and the ratio stays usable. Run it on an X server without a window
+// manager (Xvfb); the server must offer the DAMAGE extension.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Sample {
-    double milliseconds;
-    double residentMiB;
-};
+enum Figure { MAP_MS, CPU_MS, CONTENT_MS, RSS_MIB, PRIVATE_MIB, OBJECTS, THREADS, FIGURES };
+constexpr std::array<const char*, FIGURES> kNames{
+    "map ms", "cpu to map ms", "content ms", "RSS MiB", "private MiB", "shared objects", "threads"};
 
-double ResidentMiB(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+using Sample = std::array<double, FIGURES>;
+
+int damageEvent = 0;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// CPU time of every thread of the process, in milliseconds: the first field of each
+// schedstat is the time spent on a CPU, in nanoseconds.
+double CpuMilliseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            double ns = 0;
+            if (stat >> ns) total += ns / 1e6;
+        }
+        closedir(dir);
     }
-    return 0.0;
+    return total;
+}
+
+// A "Name:  1234 kB" line of a /proc file, in MiB; several names are added up.
+double KibLines(const std::string& path, std::initializer_list<const char*> names) {
+    std::ifstream file(path);
+    std::string line;
+    double total = 0;
+    while (std::getline(file, line)) {
+        for (const char* name : names) {
+            if (line.rfind(name, 0) == 0) total += std::stod(line.substr(std::strlen(name)));
+        }
+    }
+    return total / 1024.0;
+}
+
+void ReadProcess(pid_t pid, Sample& sample) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    sample[RSS_MIB] = KibLines(proc + "/status", {"VmRSS:"});
+    sample[THREADS] = KibLines(proc + "/status", {"Threads:"}) * 1024.0;
+    sample[PRIVATE_MIB] = KibLines(proc + "/smaps_rollup", {"Private_Clean:", "Private_Dirty:"});
+    std::ifstream maps(proc + "/maps");
+    std::set<std::string> objects;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find(".so") != std::string::npos) objects.insert(path);
+    }
+    sample[OBJECTS] = static_cast<double>(objects.size());
 }
 
 bool OwnedBy(Display* display, Window window, pid_t pid) {
@@ -52,7 +110,8 @@ bool OwnedBy(Display* display, Window window, pid_t pid) {
     return owned;
 }
 
-Sample RunOnce(Display* display, char** argv) {
+// One run; false when the program ended without showing a window.
+bool RunOnce(Display* display, char** argv, Sample& sample) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -60,43 +119,58 @@ Sample RunOnce(Display* display, char** argv) {
         execvp(argv[0], argv);
         _exit(127);
     }
-    Sample sample{-1.0, 0.0};
-    XEvent event;
-    for (;;) {
-        XNextEvent(display, &event);
-        if (event.type == MapNotify && OwnedBy(display, event.xmap.window, pid)) {
-            sample.milliseconds =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
-            sample.residentMiB = ResidentMiB(pid);
-            break;
+    std::vector<Damage> damages;
+    Window shown = 0;
+    bool done = false;
+    while (!done) {
+        if (XPending(display) == 0) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) break; // ended without a window
+            usleep(100);
+            continue;
         }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return sample; // ended without a window
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            // Watched from its creation, so that no paint can come before the watch.
+            damages.push_back(
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
+        } else if (event.type == MapNotify && shown == 0 &&
+                   OwnedBy(display, event.xmap.window, pid)) {
+            sample[MAP_MS] = MillisecondsSince(start);
+            sample[CPU_MS] = CpuMilliseconds(pid);
+            shown = event.xmap.window;
+        } else if (event.type == damageEvent + XDamageNotify) {
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            if (shown != 0 && notify.drawable == shown) {
+                sample[CONTENT_MS] = MillisecondsSince(start);
+                kill(pid, SIGSTOP);
+                ReadProcess(pid, sample);
+                done = true;
+            }
+            XDamageSubtract(display, notify.damage, None, None);
+        }
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    return sample;
+    for (const Damage damage : damages)
+        XDamageDestroy(display, damage); // a window already gone gives an error, ignored below
+    XSync(display, False);
+    while (XPending(display) > 0) { // what is left of this run
+        XEvent event;
+        XNextEvent(display, &event);
+    }
+    return done;
 }
 
-void Report(const char* name, std::vector<Sample> samples, double& medianMs, double& medianMiB) {
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    };
-    std::vector<double> ms, mib;
-    for (const Sample& s : samples) {
-        ms.push_back(s.milliseconds);
-        mib.push_back(s.residentMiB);
-    }
-    medianMs = median(ms);
-    medianMiB = median(mib);
-    std::printf("%-8s start-up ms: median %.1f  min %.1f  max %.1f   resident MiB: median %.1f"
-                "  min %.1f  max %.1f\n",
-                name, medianMs, *std::min_element(ms.begin(), ms.end()),
-                *std::max_element(ms.begin(), ms.end()), medianMiB,
-                *std::min_element(mib.begin(), mib.end()),
-                *std::max_element(mib.begin(), mib.end()));
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
 }
 
 } // namespace
@@ -124,26 +198,51 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "map_probe: no X display\n");
         return 2;
     }
+    int damageError = 0;
+    if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "map_probe: the X server has no DAMAGE extension\n");
+        return 2;
+    }
+    XSetErrorHandler(IgnoreErrors); // windows die between their creation and our requests
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
-    RunOnce(display, a.data()); // warm-up: caches, fonts
-    RunOnce(display, b.data());
+    Sample warmUp{};
+    RunOnce(display, a.data(), warmUp); // caches, fonts
+    RunOnce(display, b.data(), warmUp);
     std::vector<Sample> samplesA, samplesB;
     for (int i = 0; i < runs; ++i) {
-        samplesA.push_back(RunOnce(display, a.data()));
-        samplesB.push_back(RunOnce(display, b.data()));
-    }
-    for (const auto& s : samplesA) {
-        if (s.milliseconds < 0) {
-            std::fprintf(stderr, "map_probe: %s ended without mapping a window\n", a[0]);
+        Sample sa{}, sb{};
+        if (!RunOnce(display, a.data(), sa)) {
+            std::fprintf(stderr, "map_probe: %s ended without painting a window\n", a[0]);
             return 1;
         }
+        if (!RunOnce(display, b.data(), sb)) {
+            std::fprintf(stderr, "map_probe: %s ended without painting a window\n", b[0]);
+            return 1;
+        }
+        samplesA.push_back(sa);
+        samplesB.push_back(sb);
     }
-    double msA = 0, mibA = 0, msB = 0, mibB = 0;
-    Report("A", samplesA, msA, mibA);
-    Report("B", samplesB, msB, mibB);
-    std::printf("ratio A/B: start-up %.2f  resident %.2f  (%d runs each)\n", msA / msB, mibA / mibB,
-                runs);
+
+    std::printf("%d pairs; A = %s, B = %s\n", runs, a[0], b[0]);
+    std::printf("%-16s %28s %28s %s\n", "", "A median (min-max)", "B median (min-max)",
+                "A/B median of pair ratios");
+    for (int f = 0; f < FIGURES; ++f) {
+        std::vector<double> va, vb, ratios;
+        for (int i = 0; i < runs; ++i) {
+            va.push_back(samplesA[i][f]);
+            vb.push_back(samplesB[i][f]);
+            ratios.push_back(samplesA[i][f] / samplesB[i][f]);
+        }
+        char colA[64], colB[64];
+        std::snprintf(colA, sizeof colA, "%.1f (%.1f-%.1f)", Median(va),
+                      *std::min_element(va.begin(), va.end()),
+                      *std::max_element(va.begin(), va.end()));
+        std::snprintf(colB, sizeof colB, "%.1f (%.1f-%.1f)", Median(vb),
+                      *std::min_element(vb.begin(), vb.end()),
+                      *std::max_element(vb.begin(), vb.end()));
+        std::printf("%-16s %28s %28s %.3f\n", kNames[f], colA, colB, Median(ratios));
+    }
     return 0;
 }
