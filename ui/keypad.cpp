@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 
 namespace kalvo {
@@ -59,17 +60,28 @@ QString TemplateText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+namespace {
+
+// Our pictures are PNG files. Named as such, they are read by Qt's own PNG reader; left to be
+// recognised, the reader would first load every image-format plugin installed to ask each one.
+QPixmap ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
+
 QPixmap ResourcePixmap(std::string_view number, int size) {
-    if (number == "128") return QPixmap(QStringLiteral(":/icons/kalvo-%1.png").arg(size));
-    if (number == "130") return QPixmap(QStringLiteral(":/icons/stack-%1.png").arg(size));
-    return QPixmap(QStringLiteral(":/icons/banner.png"));
+    if (number == "128") return ReadPng(QStringLiteral(":/icons/kalvo-%1.png").arg(size));
+    if (number == "130") return ReadPng(QStringLiteral(":/icons/stack-%1.png").arg(size));
+    return ReadPng(QStringLiteral(":/icons/banner.png"));
 }
 
 QIcon AppIcon() {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/kalvo-%1.png").arg(size), QSize(size, size));
-    }
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addPixmap(ResourcePixmap("128", size));
     return icon;
 }
 
