@@ -8,6 +8,7 @@
 #include "keyboard_keys.h"
 #include "keypad.h"
 #include "keys.h"
+#include "window_icon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,7 +197,7 @@ void CCalcDlg::BuildControls() {
 }
 
 void CCalcDlg::OnInitDialog() {
-    setWindowIcon(AppIcon()); // the big and the small icon
+    SetIconAfterFirstPaint(*this); // the big and the small icon
     InitCalculator(engine_, options_);
     NotifyChanged();
     enterKey_->setFocus();
@@ -207,6 +208,7 @@ void CCalcDlg::OnInitDialog() {
 
 void CCalcDlg::OnSysCommand(unsigned commandId) {
     if ((commandId & ~0xFU) != CMD_ABOUT) return; // the window manager's own
+    SetPendingIconNow(*this);                     // the box takes the window's icon
     CCalcAboutDlg about(this);
     if (aboutBoxHook) {
         aboutBoxHook(about);
@@ -319,6 +321,7 @@ void CCalcDlg::Beep() {
 }
 
 void CCalcDlg::MessageBox(std::string_view text, BoxIcon icon) {
+    SetPendingIconNow(*this); // the box takes the window's icon
     const QString message = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     if (messageBoxHook) {
         messageBoxHook(message, icon);

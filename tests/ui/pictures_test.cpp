@@ -45,6 +45,7 @@ class PicturesTest : public QObject {
 private slots:
     void windowIconAtEverySize();
     void windowAndAboutBoxPictures();
+    void aBoxBeforeTheFirstPaintFindsTheIcon();
 };
 
 void PicturesTest::windowIconAtEverySize() {
@@ -75,6 +76,17 @@ void PicturesTest::windowAndAboutBoxPictures() {
     QCOMPARE(PictureFingerprints(window.dialog), QStringList({stack32}));
     CCalcAboutDlg about(&window.dialog);
     QCOMPARE(PictureFingerprints(about), QStringList({calculator32, stack32, banner}));
+}
+
+void PicturesTest::aBoxBeforeTheFirstPaintFindsTheIcon() {
+    CCalcDlg dialog{SessionOptions{}, WindowOptions{}};
+    qsizetype sizesAtTheBox = -1;
+    dialog.messageBoxHook = [&](const QString&, BoxIcon) {
+        sizesAtTheBox = dialog.windowIcon().availableSizes().size();
+    };
+    dialog.OnInitDialog(); // not shown, so not painted
+    dialog.MessageBox("Tapez 64 caract\xE8res au maximum.", BoxIcon::Warning);
+    QCOMPARE(sizesAtTheBox, qsizetype{6});
 }
 
 } // namespace kalvo
