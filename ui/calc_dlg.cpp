@@ -128,7 +128,10 @@ void CCalcDlg::BuildControls() {
             break;
         }
         case ControlKind::Edit: {
-            display_ = new QLineEdit(this);
+            display_ = [this, &font] {
+                const CApplicationFontScope fontScope(font);
+                return new QLineEdit(this);
+            }();
             display_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             display_->setFocusPolicy(Qt::ClickFocus); // no tab stop
             display_->setValidator(new CDisplayValidator(display_, &displayLimit_));

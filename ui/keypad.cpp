@@ -1,7 +1,9 @@
 #include "keypad.h"
 
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -14,13 +16,31 @@ QFont DialogFont(std::string_view family, int points) {
     // word stands over its key; the About box's proportional font is replaced by a sans. Qt takes
     // the first family installed, without listing them all at start-up.
     const bool fixedPitch = wanted == QLatin1String("Lucida Console");
+    const QString fallback =
+        fixedPitch ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans");
     QFont font;
-    font.setFamilies(
-        {wanted, fixedPitch ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans")});
+    // A missing family is left out of the list: Qt would otherwise build a list of fallbacks
+    // for it at the first use, only to take the next family all the same.
+    if (QFontDatabase::hasFamily(wanted)) {
+        font.setFamilies({wanted, fallback});
+    } else {
+        font.setFamilies({fallback});
+    }
     font.setStyleHint(fixedPitch ? QFont::Monospace : QFont::SansSerif);
     font.setFixedPitch(fixedPitch);
     font.setPointSize(points);
     return font;
+}
+
+// QGuiApplication's setter, not QApplication's: the latter would also drop the fonts the
+// platform theme gives to classes of widgets (menus, message boxes...).
+CApplicationFontScope::CApplicationFontScope(const QFont& font)
+    : previous_(QGuiApplication::font()) {
+    QGuiApplication::setFont(font);
+}
+
+CApplicationFontScope::~CApplicationFontScope() {
+    QGuiApplication::setFont(previous_);
 }
 
 CDialogUnits::CDialogUnits(const QFont& font) {

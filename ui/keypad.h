@@ -20,6 +20,20 @@ namespace kalvo {
 /// proportional family, a sans) font the project's packages bring.
 QFont DialogFont(std::string_view family, int points);
 
+/// While it lives, the application font is the given one, so that a control that lays out text
+/// with the application font in its constructor (the line edit does) loads no other font; the
+/// application font is put back after. The font classes of the theme are left alone.
+class CApplicationFontScope {
+public:
+    explicit CApplicationFontScope(const QFont& font);
+    ~CApplicationFontScope();
+    CApplicationFontScope(const CApplicationFontScope&) = delete;
+    CApplicationFontScope& operator=(const CApplicationFontScope&) = delete;
+
+private:
+    QFont previous_;
+};
+
 class CDialogUnits {
 public:
     explicit CDialogUnits(const QFont& font);
