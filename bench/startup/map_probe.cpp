@@ -7,7 +7,10 @@
 //   cpu      the CPU time all its threads had used by then (/proc/PID/task/*/schedstat)
 //   content  wall time to the first damage on that window after it is mapped: its first paint
 // and, with the process stopped right after that first paint:
-//   rss      resident memory (VmRSS); private: its private pages (Private_Clean + Private_Dirty)
+//   rss      resident memory (VmRSS)
+//   private  the pages it wrote itself (Private_Dirty: heap, stacks, relocated data). Clean
+//            pages of a library count as private only while no other process maps that
+//            library, which depends on whatever else runs on the machine, so they are left out
 //   objects  shared objects mapped (distinct .so files in /proc/PID/maps); threads
 // Prints each figure's median, minimum and maximum for both commands, then the median of the
 // per-pair ratios A/B: one A run and one B run are taken back to back, so a machine whose speed
@@ -81,7 +84,7 @@ void ReadProcess(pid_t pid, Sample& sample) {
     const std::string proc = "/proc/" + std::to_string(pid);
     sample[RSS_MIB] = KibLines(proc + "/status", {"VmRSS:"});
     sample[THREADS] = KibLines(proc + "/status", {"Threads:"}) * 1024.0;
-    sample[PRIVATE_MIB] = KibLines(proc + "/smaps_rollup", {"Private_Clean:", "Private_Dirty:"});
+    sample[PRIVATE_MIB] = KibLines(proc + "/smaps_rollup", {"Private_Dirty:"});
     std::ifstream maps(proc + "/maps");
     std::set<std::string> objects;
     std::string line;
