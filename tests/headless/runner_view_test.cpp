@@ -69,6 +69,7 @@ TEST(RunnerViewTest, SeesWhatTheControlByControlViewSees) {
          {Step{{"1"}, [](CHeadlessView& v) { v.status = "x"; }},
           Step{{"2"}, [](CHeadlessView& v) { v.prefix = "g"; }},
           Step{{"f", "STO", "3"}, [](CHeadlessView& v) { v.status = std::string(101, 's'); }}}},
+        {"paste and copy", {keys({"paste:42", "ENTER", "paste:x", "DEC", "copy:shown", "+"})}},
         {"the check state changed from outside",
          {Step{{"1", "+"}, [](CHeadlessView& v) { v.saveCheck = 2; }}}},
     };
