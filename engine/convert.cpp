@@ -1,10 +1,14 @@
 #include "convert.h"
 
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -57,6 +61,65 @@ bool StartsWithNoCase(std::string_view text, std::string_view word) {
     return true;
 }
 
+// 10^places fits 64 bits up to 19 places; a 53-bit mantissa times it fits 117 bits.
+constexpr int kShortPlaces = 19;
+__extension__ using Uint128 = unsigned __int128; // GCC and Clang, wasm32 included
+
+constexpr std::array<std::uint64_t, kShortPlaces + 1> kPowersOf10 = [] {
+    std::array<std::uint64_t, kShortPlaces + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+    std::array<char, 20> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+// The common case in integer arithmetic, with no library: a finite v below 2^53 in magnitude is
+// m / 2^shift exactly, with an integer part m >> shift and a fraction f / 2^shift. The decimals
+// are round(f * 10^places / 2^shift), and the bits shifted out tell a tie exactly. False
+// (nothing written) for larger values or more places; fmt writes those.
+bool AppendShortFixed(std::string& out, double v, int places, char separator) {
+    if (places > kShortPlaces) return false;
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(v), &exponent); // in [0.5, 1), or 0
+    const int shift = 53 - exponent;
+    if (shift <= 0) return false;
+    const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53)); // exact
+    std::uint64_t whole = shift < 64 ? m >> shift : 0;
+    const std::uint64_t fraction = shift < 64 ? m & ((std::uint64_t{1} << shift) - 1) : m;
+
+    // fraction * 10^places is below 2^117; above a shift of 127 it is below one half.
+    std::uint64_t decimals = 0;
+    if (shift < 128) {
+        const Uint128 scaled = Uint128{fraction} * kPowersOf10[places];
+        const Uint128 kept = scaled >> shift;
+        const Uint128 dropped = scaled - (kept << shift);
+        decimals = static_cast<std::uint64_t>(kept);
+        if (dropped >= Uint128{1} << (shift - 1)) ++decimals; // halves away from zero
+    }
+    if (decimals == kPowersOf10[places]) { // 9.996 with two places: the carry reaches 10,00
+        decimals = 0;
+        ++whole;
+    }
+
+    if (std::signbit(v)) out += '-'; // -0.001 with two places reads "-0.00"
+    AppendUnsigned(out, whole);
+    if (places > 0) {
+        out += separator;
+        const std::size_t start = out.size();
+        AppendUnsigned(out, decimals);
+        out.insert(start, static_cast<std::size_t>(places) - (out.size() - start), '0');
+    }
+    return true;
+}
+
 } // namespace
 
 void AppendFixed(std::string& out, double v, int places, char separator) {
@@ -69,20 +132,18 @@ void AppendFixed(std::string& out, double v, int places, char separator) {
         return;
     }
     if (places < 0) places = 0;
+    if (AppendShortFixed(out, v, places, separator)) return;
 
     // A tie between two neighbours at `places` decimals exists only when the exact expansion
-    // ends one digit further (and that digit is then always 5). std::to_chars settles ties to
-    // even; the display settles them away from zero, so that case is written exactly and rounded
-    // here. Every other value has no tie and to_chars rounds it to the nearest already.
+    // ends one digit further (and that digit is then always 5). fmt settles ties to even; the
+    // display settles them away from zero, so that case is written exactly and rounded here.
+    // Every other value has no tie and fmt rounds its exact expansion to the nearest already.
     const bool tie = ExactDecimals(v) == places + 1;
     const int precision = tie ? places + 1 : places;
 
     const std::size_t start = out.size();
-    // 309 integer digits at most, a sign, a point and the decimals.
-    out.resize(start + 312 + static_cast<std::size_t>(precision));
-    const auto result = std::to_chars(out.data() + start, out.data() + out.size(), v,
-                                      std::chars_format::fixed, precision);
-    out.resize(static_cast<std::size_t>(result.ptr - out.data()));
+    // fmt's "f" is locale-independent (no 'L'): the point is always '.'.
+    fmt::format_to(std::back_inserter(out), FMT_STRING("{:.{}f}"), v, precision);
 
     if (tie) {
         out.pop_back();                  // the final 5
@@ -141,7 +202,7 @@ double ParseDouble(std::string_view text, char separator) {
     if (StartsWithNoCase(rest, "nan")) return std::numeric_limits<double>::quiet_NaN();
 
     // The longest prefix of the form digits [separator digits] [e [sign] digits], copied with
-    // '.' as the point for from_chars.
+    // '.' as the point for fast_float.
     std::string number;
     std::size_t digits = 0;
     long long leadingExponent = 0; // decimal exponent of the first non-zero digit, for range
@@ -180,8 +241,11 @@ double ParseDouble(std::string_view text, char separator) {
     }
 
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
-                                        std::chars_format::general);
+    // fast_float rounds to the nearest double from all the digits, whatever their count, and
+    // never looks at the C locale. Some versions answer out of range with an infinity or zero,
+    // others with result_out_of_range; both end as that infinity or zero.
+    const auto result = fast_float::from_chars(number.data(), number.data() + number.size(), value,
+                                               fast_float::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range either way: beyond the largest double or below the smallest.
         value = seenNonZero && leadingExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;

@@ -1,6 +1,8 @@
 // Number <-> text conversions for the display, the entry commit, the register listing and the
-// state file. They sit on std::to_chars / std::from_chars and take the decimal separator as an
-// argument, so nothing here depends on the process's C locale.
+// state file. Fixed-point digits come from fmt, reading a double from fast_float (both header-only,
+// Debian's libfmt-dev and libfast-float-dev), integers from std::to_chars: the same code in the
+// desktop build and the WebAssembly build, whose C++ library has no floating-point to_chars or
+// from_chars. The decimal separator is an argument, so nothing here depends on the C locale.
 #pragma once
 
 #include <cstdint>
