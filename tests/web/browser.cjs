@@ -1,0 +1,74 @@
+// What the browser tests and the load benchmark share: a static server for build/web on
+// localhost, and Debian's chromium, headless, through playwright-core (web/node_modules).
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const root = path.resolve(__dirname, "..", "..");
+const { chromium } = require(require.resolve("playwright-core", { paths: [path.join(root, "web")] }));
+
+const TYPES = {
+    ".html": "text/html; charset=utf-8",
+    ".js": "text/javascript; charset=utf-8",
+    ".css": "text/css; charset=utf-8",
+    ".wasm": "application/wasm",
+    ".webmanifest": "application/manifest+json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+};
+
+/// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close(), requests }.
+/// With gzip set, answers with gzip-compressed bodies as a web server would.
+function serve(folder, { gzip = false } = {}) {
+    const zlib = require("zlib");
+    const requests = [];
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+        const file = path.join(folder, name.endsWith("/") ? `${name}index.html` : name);
+        requests.push(name);
+        if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+            response.writeHead(404).end();
+            return;
+        }
+        let body = fs.readFileSync(file);
+        const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+                          "Cache-Control": "no-cache" };
+        if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+            body = zlib.gzipSync(body, { level: 9 });
+            headers["Content-Encoding"] = "gzip";
+        }
+        headers["Content-Length"] = body.length;
+        response.writeHead(200, headers).end(body);
+    });
+    return new Promise((resolve) => {
+        server.listen(0, "127.0.0.1", () => {
+            const sockets = new Set();
+            server.on("connection", (socket) => {
+                sockets.add(socket);
+                socket.on("close", () => sockets.delete(socket));
+            });
+            resolve({
+                url: `http://127.0.0.1:${server.address().port}/`,
+                requests,
+                close: () => new Promise((done) => {
+                    for (const socket of sockets) socket.destroy();
+                    server.close(done);
+                }),
+            });
+        });
+    });
+}
+
+/// Debian's chromium, headless, with no network of its own and a fresh profile.
+function launch() {
+    return chromium.launch({
+        executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+        headless: true,
+        args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    });
+}
+
+module.exports = { serve, launch, root };

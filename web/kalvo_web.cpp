@@ -1,0 +1,261 @@
+// The browser front end's engine side: one CCalcEngine behind a CCalcView whose controls are the
+// page's elements (web/kalvo.js, window.kalvoView), and the C entry points the page calls.
+//
+// The page builds its keypad from KeypadTemplate(), sends each click here by control number, and
+// never decides anything about a key itself. The state file lives at STATE_PATH in emscripten's
+// in-memory file system; the page moves it to and from the browser's local storage, so reading
+// and writing it is the desktop's LoadStateFile and SaveStateFile.
+//
+// Texts cross to the page as Latin-1 bytes: each byte is the character of the same code.
+#include "calc_session.h"
+#include "dialog_templates.h"
+#include "kalvo_strings.h"
+#include "keys.h"
+#include "state_file.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace kalvo {
+namespace {
+
+constexpr const char* STATE_PATH = "/kalvo/kalvo.ini";
+constexpr const char* EXPORT_PATH = "/kalvo/export/kalvo.ini";
+
+// clang-format off
+EM_JS(void, JsSetText, (int id, const char* text, int length), {
+    let value = "";
+    for (let i = 0; i < length; ++i) value += String.fromCharCode(HEAPU8[text + i]);
+    Module.kalvoView.setText(id, value);
+});
+EM_JS(int, JsTextLength, (int id), {
+    return Module.kalvoView.text(id).length;
+});
+EM_JS(void, JsCopyText, (int id, char* buffer), {
+    const text = Module.kalvoView.text(id);
+    for (let i = 0; i < text.length; ++i) {
+        const code = text.charCodeAt(i);
+        HEAPU8[buffer + i] = code > 0xFF ? 0x3F : code;
+    }
+});
+EM_JS(void, JsLimitText, (int id, int maxChars), { Module.kalvoView.limitText(id, maxChars); });
+EM_JS(int, JsCheckState, (int id), { return Module.kalvoView.checkState(id); });
+EM_JS(void, JsSetCheckState, (int id, int state), { Module.kalvoView.setCheckState(id, state); });
+EM_JS(void, JsEnableControl, (int id, int enabled), {
+    Module.kalvoView.enableControl(id, enabled !== 0);
+});
+EM_JS(void, JsShowControl, (int id, int visible), {
+    Module.kalvoView.showControl(id, visible !== 0);
+});
+EM_JS(void, JsFocusControl, (int id), { Module.kalvoView.focusControl(id); });
+EM_JS(void, JsFocusPreviousTabStop, (), { Module.kalvoView.focusPreviousTabStop(); });
+EM_JS(void, JsBeep, (), { Module.kalvoView.beep(); });
+EM_JS(void, JsMessageBox, (const char* text, int length, int warning), {
+    let value = "";
+    for (let i = 0; i < length; ++i) value += String.fromCharCode(HEAPU8[text + i]);
+    Module.kalvoView.messageBox(value, warning !== 0);
+});
+// clang-format on
+
+int Length(std::string_view text) {
+    return static_cast<int>(text.size());
+}
+
+// The page's controls. A message box cannot block a browser's one thread: the page shows it
+// as a modal dialog, which keeps every other control from taking input until it is dismissed,
+// so keys still reach the engine one after another.
+class CWebView : public CCalcView {
+public:
+    std::string ControlText(int id) override {
+        std::string text(static_cast<std::size_t>(JsTextLength(id)), '\0');
+        if (!text.empty()) JsCopyText(id, text.data());
+        return text;
+    }
+    void SetControlText(int id, std::string_view text) override {
+        JsSetText(id, text.data(), Length(text));
+    }
+    void LimitText(int id, int maxChars) override { JsLimitText(id, maxChars); }
+    int CheckState(int id) override { return JsCheckState(id); }
+    void SetCheckState(int id, int state) override { JsSetCheckState(id, state); }
+    void EnableControl(int id, bool enabled) override { JsEnableControl(id, enabled ? 1 : 0); }
+    void ShowControl(int id, bool visible) override { JsShowControl(id, visible ? 1 : 0); }
+    void FocusControl(int id) override { JsFocusControl(id); }
+    void FocusPreviousTabStop() override { JsFocusPreviousTabStop(); }
+    void Beep() override { JsBeep(); }
+    void MessageBox(std::string_view text, BoxIcon icon) override {
+        JsMessageBox(text.data(), Length(text), icon == BoxIcon::Warning ? 1 : 0);
+    }
+};
+
+// What a save reads: the page's controls as they are, with no message box, focus or beep, so
+// that hiding the page never shows anything.
+class CQuietView : public CCalcView {
+public:
+    explicit CQuietView(CCalcView& controls) : controls_(controls) {}
+    std::string ControlText(int id) override { return controls_.ControlText(id); }
+    void SetControlText(int /*id*/, std::string_view /*text*/) override {}
+    void LimitText(int /*id*/, int /*maxChars*/) override {}
+    int CheckState(int id) override { return controls_.CheckState(id); }
+    void SetCheckState(int /*id*/, int /*state*/) override {}
+    void EnableControl(int /*id*/, bool /*enabled*/) override {}
+    void ShowControl(int /*id*/, bool /*visible*/) override {}
+    void FocusControl(int /*id*/) override {}
+    void FocusPreviousTabStop() override {}
+    void Beep() override {}
+    void MessageBox(std::string_view /*text*/, BoxIcon /*icon*/) override {}
+
+private:
+    CCalcView& controls_;
+};
+
+struct CWebSession {
+    CWebView view;
+    CCalcEngine engine{view};
+    SessionOptions options;
+};
+
+std::unique_ptr<CWebSession> session;
+std::string reply; // the text most recently handed to the page
+
+const char* Reply(std::string text) {
+    reply = std::move(text);
+    return reply.c_str();
+}
+
+// Saves from a copy of the engine: saving commits an entry being typed, which the live engine
+// must not see, since the page goes on after it is hidden.
+void SaveCopy(const std::string& path, bool forceSave) {
+    const CCalcEngine& live = session->engine;
+    CQuietView quiet(session->view);
+    CCalcEngine copy(quiet);
+    copy.state = live.state;
+    copy.state.statePath = path;
+    copy.SelectSeparatorLocale(live.LocaleSeparator() == ',' ? "French" : "English");
+    copy.displayText = live.displayText;
+    copy.modeText = live.modeText;
+    copy.statusText = live.statusText;
+    copy.prefixText = live.prefixText;
+    copy.saveChecked = live.saveChecked;
+    // What the controls show, as the window's close takes it; a display over its limit stops
+    // the pull there, and the fields after it keep the engine's own values.
+    copy.Pull();
+    if (forceSave) copy.saveChecked = 1;
+    SaveStateFile(copy, session->options.clock);
+}
+
+std::string JsonString(std::string_view utf8) {
+    std::string out = "\"";
+    for (const char c : utf8) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + '"';
+}
+
+} // namespace
+} // namespace kalvo
+
+using namespace kalvo;
+
+extern "C" {
+
+/// Starts the calculator as the window's initialisation does; the state file, if the page put
+/// one at STATE_PATH, is read on the way.
+EMSCRIPTEN_KEEPALIVE void kalvo_start() {
+    session = std::make_unique<CWebSession>();
+    session->options.useStateFile = true;
+    session->options.statePath = STATE_PATH;
+    InitCalculator(session->engine, session->options);
+}
+
+/// The click of the key with this control number (the disabled g key never clicks).
+EMSCRIPTEN_KEEPALIVE void kalvo_click(int controlId) {
+    const KeyDef* key = FindKeyById(controlId);
+    if (key != nullptr && controlId != IDC_G_KEY) key->click(session->engine);
+}
+
+/// The user changed the display's text by typing.
+EMSCRIPTEN_KEEPALIVE void kalvo_display_update() {
+    session->engine.OnDisplayUpdate();
+}
+
+/// The user toggled the save box.
+EMSCRIPTEN_KEEPALIVE void kalvo_save_clicked() {
+    session->engine.OnSaveClicked();
+}
+
+/// The close's saving, without closing: STATE_PATH is written while the box is ticked and
+/// deleted while it is clear. The page then copies it to local storage.
+EMSCRIPTEN_KEEPALIVE void kalvo_save() {
+    SaveCopy(STATE_PATH, false);
+}
+
+/// Writes the state as it stands to EXPORT_PATH, whatever the save box says.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_export() {
+    SaveCopy(EXPORT_PATH, true);
+    return EXPORT_PATH;
+}
+
+/// Reads the file the page put at `path` as the start-up reads the state file (the stamp
+/// checked against its modification time), then shows the result.
+EMSCRIPTEN_KEEPALIVE void kalvo_import(const char* path) {
+    CCalcEngine& engine = session->engine;
+    engine.state.statePath = path;
+    LoadStateFile(engine);
+    engine.state.statePath = STATE_PATH;
+    engine.Push();
+}
+
+/// The state file's path in the in-memory file system.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_state_path() {
+    return STATE_PATH;
+}
+
+/// The dialog template as JSON for the page: its size, its caption and font, and every control
+/// with its kind, text, rectangle, and for a key its label and function after f.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_template() {
+    std::string json = "{\"width\":" + std::to_string(kCalcTemplate.width) +
+                       ",\"height\":" + std::to_string(kCalcTemplate.height) +
+                       ",\"caption\":" + JsonString(kCalcTemplate.caption) + ",\"controls\":[";
+    bool first = true;
+    for (const ControlTemplate& control : kCalcControls) {
+        if (!first) json += ',';
+        first = false;
+        json += "{\"id\":" + std::to_string(control.id) +
+                ",\"kind\":" + std::to_string(static_cast<int>(control.kind)) +
+                ",\"text\":" + JsonString(control.text) + ",\"x\":" + std::to_string(control.x) +
+                ",\"y\":" + std::to_string(control.y) + ",\"w\":" + std::to_string(control.width) +
+                ",\"h\":" + std::to_string(control.height);
+        if (const KeyDef* key = FindKeyById(control.id)) {
+            json += ",\"label\":" + JsonString(key->label) +
+                    ",\"shifted\":" + JsonString(key->shiftedLabel);
+        }
+        json += '}';
+    }
+    return Reply(json + "]}");
+}
+
+/// The About box as JSON: its caption, its text and its web address (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* kalvo_about() {
+    // The version numbers are printed in hexadecimal: minor 0x22 reads 22.
+    char version[32];
+    std::snprintf(version, sizeof version, "%x.%02x", static_cast<unsigned>(ABOUT_VERSION_MAJOR),
+                  static_cast<unsigned>(ABOUT_VERSION_MINOR));
+    std::string text = "KALVO   ";
+    text += KALVO_NOTICE;
+    text += "\n\nVersion  ";
+    text += version;
+    text += "  du ";
+    text += ABOUT_BUILD_DATE;
+    return Reply("{\"caption\":" + JsonString(kAboutTemplate.caption) + ",\"text\":" +
+                 JsonString(text) + ",\"url\":" + JsonString(kAboutControls[5].text) + "}");
+}
+
+} // extern "C"
