@@ -31,6 +31,7 @@
     const menuButton = document.getElementById("menu-button");
     const controls = new Map(); // control number -> element
     let display = null;
+    let displaySet = ""; // the display's text as the engine last set it
     let enterKey = null;
     let saveBox = null;
     let engine = null;
@@ -218,12 +219,17 @@
     const textControl = (id) => (id === IDC_DISPLAY ? display : controls.get(id));
     const view = {
         text(id) {
-            if (id === IDC_DISPLAY) return display.value;
+            // An input drops CR and LF from what it shows (character mode can show codes 10
+            // and 13): while the user has not changed it, the display reads back as set.
+            if (id === IDC_DISPLAY) {
+                return display.value === displaySet.replace(/[\r\n]/g, "") ? displaySet : display.value;
+            }
             const element = controls.get(id);
             return element && id !== IDC_SAVE ? element.textContent : "";
         },
         setText(id, text) {
             if (id === IDC_DISPLAY) {
+                displaySet = text;
                 if (display.value !== text) display.value = text;
                 return;
             }

@@ -32,9 +32,16 @@ function serve(folder, { gzip = false } = {}) {
             response.writeHead(404).end();
             return;
         }
+        // Revalidated on every load, as python's http.server answers: a browser may keep what it
+        // compiled from an unchanged kalvo.wasm.
+        const modified = fs.statSync(file).mtime.toUTCString();
+        if (request.headers["if-modified-since"] === modified) {
+            response.writeHead(304).end();
+            return;
+        }
         let body = fs.readFileSync(file);
         const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                          "Cache-Control": "no-cache" };
+                          "Cache-Control": "no-cache", "Last-Modified": modified };
         if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
             body = zlib.gzipSync(body, { level: 9 });
             headers["Content-Encoding"] = "gzip";
