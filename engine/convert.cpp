@@ -1,7 +1,11 @@
 #include "convert.h"
 
+// fmt as headers only (no libfmt at run time), and without std::locale: the engine never asks
+// for a localized format, and the locale machinery would triple the WebAssembly module.
+#define FMT_HEADER_ONLY
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
 #include <fast_float/fast_float.h>
-#include <fmt/format.h>
+#include <fmt/compile.h>
 
 #include <array>
 #include <bit>
@@ -142,8 +146,9 @@ void AppendFixed(std::string& out, double v, int places, char separator) {
     const int precision = tie ? places + 1 : places;
 
     const std::size_t start = out.size();
-    // fmt's "f" is locale-independent (no 'L'): the point is always '.'.
-    fmt::format_to(std::back_inserter(out), FMT_STRING("{:.{}f}"), v, precision);
+    // Compiled at build time: only the double formatting is linked, and "f" without L never
+    // looks at a locale: the point is always ".".
+    fmt::format_to(std::back_inserter(out), FMT_COMPILE("{:.{}f}"), v, precision);
 
     if (tie) {
         out.pop_back();                  // the final 5
