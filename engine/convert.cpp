@@ -261,9 +261,56 @@ double ParseDouble(std::string_view text, char separator) {
 std::string FormatShortest(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
-    return {buffer.data(), result.ptr};
+    if (v == 0) return std::signbit(v) ? "-0" : "0";
+    // fmt's "{}" writes the shortest digits that read back (Dragonbox), in a layout of its own
+    // ("100000", "1e+16", "0.0001"). Its digits and decimal exponent are taken from that text,
+    // then written both ways, fixed and scientific, and the shorter is returned, fixed on a tie:
+    // the layout std::to_chars gives without a format.
+    std::string text;
+    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{}"), v);
+    const bool negative = text[0] == '-';
+    const std::size_t e = std::min(text.find('e'), text.size());
+    const std::string_view mantissa =
+        std::string_view(text).substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    std::string digits;
+    for (const char c : mantissa) {
+        if (c != '.') digits += c;
+    }
+    const std::size_t leadingZeros = digits.find_first_not_of('0');
+    digits.erase(0, leadingZeros);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    int exponent = static_cast<int>(point) - 1 - static_cast<int>(leadingZeros);
+    if (e < text.size())
+        exponent += static_cast<int>(ParseInt64(std::string_view(text).substr(e + 1), 10));
+    const int count = static_cast<int>(digits.size());
+
+    std::string fixed = negative ? "-" : "";
+    std::string scientific = fixed;
+    if (exponent >= count - 1) {
+        // An integer: written fixed, it shows every digit of its exact value, as "%.0f" would
+        // (2^60 reads 1152921504606846976), which takes as many characters as the padded digits.
+        fixed.clear();
+        AppendFixed(fixed, v, 0, '.');
+    } else if (exponent >= 0) {
+        fixed.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        fixed += '.';
+        fixed.append(digits, static_cast<std::size_t>(exponent + 1));
+    } else {
+        fixed += "0.";
+        fixed.append(static_cast<std::size_t>(-exponent - 1), '0');
+        fixed += digits;
+    }
+    scientific += digits[0];
+    if (count > 1) {
+        scientific += '.';
+        scientific.append(digits, 1);
+    }
+    scientific += exponent < 0 ? "e-" : "e+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) scientific += '0';
+    scientific += std::to_string(magnitude);
+    return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
 std::string FormatInt64(std::int64_t v, int base) {

@@ -1,8 +1,10 @@
-// Number <-> text conversions for the display, the entry commit, the register listing and the
-// state file. Fixed-point digits come from fmt, reading a double from fast_float (both header-only,
-// Debian's libfmt-dev and libfast-float-dev), integers from std::to_chars: the same code in the
-// desktop build and the WebAssembly build, whose C++ library has no floating-point to_chars or
-// from_chars. The decimal separator is an argument, so nothing here depends on the C locale.
+// Number <-> text conversions for the display, the entry commit, the register listing, the
+// state file and the copied value forms. Doubles are written with exact integer arithmetic where
+// it suffices and with fmt otherwise (fixed digits, shortest digits), and read with fast_float:
+// header-only libraries from Debian (libfmt-dev, libfast-float-dev). Integers use std::to_chars.
+// So the desktop and the WebAssembly build, whose C++ library has no floating-point to_chars or
+// from_chars, share one code path. The decimal separator is an argument: nothing here depends on
+// the C locale.
 #pragma once
 
 #include <cstdint>
