@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace kalvo {
 
@@ -54,7 +55,10 @@ std::optional<std::string> FormatValue(ValueForm form, std::int64_t b, double f)
 }
 
 std::string DoubleBitsHex(double v) {
-    std::string text = UnsignedDigits(std::bit_cast<std::uint64_t>(v), 16);
+    // memcpy rather than std::bit_cast, which the WebAssembly build's C++ library lacks.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    std::string text = UnsignedDigits(bits, 16);
     for (char& c : text) {
         if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
     }
