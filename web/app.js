@@ -51,9 +51,12 @@
     function layout(template, base) {
         const width = (template.width * base.baseX) / 4;
         const height = (template.height * base.baseY) / 8;
-        const narrow = window.innerWidth < width + 40;
-        let scale = narrow ? (window.innerWidth - 8) / width : 1;
-        scale = Math.min(scale, (window.innerHeight - 40) / height, 3);
+        // The layout viewport: innerWidth grows with anything wider than the screen.
+        const viewWidth = document.documentElement.clientWidth;
+        const viewHeight = document.documentElement.clientHeight;
+        const narrow = viewWidth < width + 40;
+        let scale = narrow ? (viewWidth - 2) / width : 1; // 2: the window's border
+        scale = Math.min(scale, (viewHeight - 40) / height, 3);
         if (!narrow) scale = Math.max(Math.min(scale, 1), 0.5);
         const root = document.documentElement.style;
         root.setProperty("--dux", `${(base.baseX / 4) * scale}px`);

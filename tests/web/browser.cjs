@@ -24,6 +24,12 @@ const TYPES = {
 function serve(folder, { gzip = false } = {}) {
     const zlib = require("zlib");
     const requests = [];
+    const packed = new Map(); // compressed once, as a server with precompressed files would
+    const gzipOnce = (file, body) => {
+        const key = `${file}@${body.length}`;
+        if (!packed.has(key)) packed.set(key, zlib.gzipSync(body, { level: 9 }));
+        return packed.get(key);
+    };
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
         const file = path.join(folder, name.endsWith("/") ? `${name}index.html` : name);
@@ -43,7 +49,7 @@ function serve(folder, { gzip = false } = {}) {
         const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
                           "Cache-Control": "no-cache", "Last-Modified": modified };
         if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-            body = zlib.gzipSync(body, { level: 9 });
+            body = gzipOnce(file, body);
             headers["Content-Encoding"] = "gzip";
         }
         headers["Content-Length"] = body.length;
