@@ -2,8 +2,8 @@
 // no network. tools/web names the cache after the build's contents; a new build replaces it.
 const CACHE = "kalvo-@VERSION@";
 const FILES = ["./", "index.html", "kalvo.css", "app.js", "kalvo.js", "kalvo.wasm",
-               "manifest.webmanifest", "kalvo.svg", "kalvo-128.png", "kalvo-256.png",
-               "stack-32.png"];
+               "manifest.webmanifest", "kalvo.svg", "kalvo-128.png", "kalvo-192.png",
+               "kalvo-256.png", "kalvo-512.png", "stack-32.png"];
 
 self.addEventListener("install", (event) => {
     event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))

@@ -322,6 +322,10 @@ async function offline(browser, webDir) {
                     "controllerchange", resolve, { once: true }));
             }
         });
+        // Chromium's own verdict on installing it; a test profile is always "in-incognito".
+        const cdp = await context.newCDPSession(page);
+        const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== "in-incognito"), []);
         await server.close();
         await page.reload();
         await page.waitForSelector("body[data-ready]", { state: "attached" });
@@ -329,9 +333,13 @@ async function offline(browser, webDir) {
             await page.getByRole("button", { name: key, exact: true }).click();
         }
         assert.equal(await page.inputValue("#display"), "42");
+        // Installable: the manifest and its icons come from the cache as well.
         const manifest = await page.evaluate(async () => (await fetch("manifest.webmanifest")).json());
         assert.equal(manifest.display, "standalone");
-        console.log("offline: the page loads and works with its server gone");
+        for (const icon of manifest.icons) {
+            assert.equal(await page.evaluate(async (src) => (await fetch(src)).ok, icon.src), true, icon.src);
+        }
+        console.log("offline: installable, and it loads and works with its server gone");
     } finally {
         await context.close();
         await server.close().catch(() => {});
