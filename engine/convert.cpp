@@ -258,6 +258,19 @@ double ParseDouble(std::string_view text, char separator) {
     return sign * value;
 }
 
+bool ParseDoubleExact(std::string_view text, double& value) {
+    double result = 0.0;
+    const char* const end = text.data() + text.size();
+    const auto [ptr, error] =
+        fast_float::from_chars(text.data(), end, result, fast_float::chars_format::general);
+    if (error != std::errc() || ptr != end) return false;
+    // fast_float answers an overflow with an infinity and a total underflow with zero.
+    if (std::isinf(result)) return false;
+    if (result == 0.0 && text.find_first_of("123456789") < text.find_first_of("eE")) return false;
+    value = result;
+    return true;
+}
+
 std::string FormatShortest(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";

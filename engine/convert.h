@@ -35,6 +35,11 @@ std::int64_t ParseInt64(std::string_view text, int base);
 /// a text with nothing readable gives 0.0. Overflow gives an infinity, underflow zero.
 double ParseDouble(std::string_view text, char separator);
 
+/// Reads the whole of text as a double: an optional '-', digits with an optional '.', an
+/// optional exponent. False when anything else is in it, or when the value is out of the
+/// double's range (an overflow, or digits that round to zero); value is then left as it was.
+bool ParseDoubleExact(std::string_view text, double& value);
+
 /// The shortest text that reads back as exactly v, with '.' as the separator whatever the
 /// current one: "0.1", "1e+300", "-0"; "inf", "-inf" and "nan" for the others.
 std::string FormatShortest(double v);

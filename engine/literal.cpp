@@ -119,9 +119,8 @@ std::optional<DualValue> ReadDecimal(std::string_view body, bool negative) {
     if (pos != body.size()) return std::nullopt;
 
     double f = 0.0;
-    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), f);
     // Out of range either way (an infinity or a total underflow) is refused, not rounded.
-    if (error != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    if (!ParseDoubleExact(text, f)) return std::nullopt;
     return DualValue{FloatToInt64(f), f};
 }
 
