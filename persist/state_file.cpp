@@ -3,6 +3,7 @@
 #include "convert.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace kalvo {
@@ -102,23 +104,191 @@ std::string Hex8(std::uint32_t value) {
     return {buffer.data(), 8};
 }
 
-bool WriteAll(int fd, std::string_view data, off_t offset) {
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, std::string_view data, off_t offset) {
     while (!data.empty()) {
         const ssize_t written = ::pwrite(fd, data.data(), data.size(), offset);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
         data.remove_prefix(static_cast<std::size_t>(written));
         offset += written;
     }
-    return true;
+    return 0;
 }
 
-// Makes the rename itself durable.
+// Makes a rename durable.
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+bool IsMissing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+SaveOutcome Failure(const std::string& path, std::string reason) {
+    return SaveOutcome{false, path, std::move(reason)};
+}
+
+SaveOutcome Failure(const std::string& path, int error) {
+    return Failure(path, std::system_category().message(error));
+}
+
+// The file that path finally names, following symbolic links, so that a save or a deletion
+// acts on it and leaves every link in place. It need not exist. 0 or an errno.
+int ResolveLinks(const std::string& path, std::string& target) {
+    constexpr int kMaxLinks = 40; // as the kernel's own limit
+    std::filesystem::path current(path);
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            target = current.string();
+            return 0;
+        }
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error) return error.value();
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return ELOOP;
+}
+
+/// Where a file that is not loaded is kept.
+std::string BadPath(const std::string& target) {
+    return target + ".bad";
+}
+
+enum class ReadResult { Missing, Unreadable, Read };
+
+// Reads a regular file only. Anything else is never opened for reading: a FIFO would block
+// until a writer came, and opening a device can act on it. The open does not block either, in
+// case something else took the file's place after the stat.
+ReadResult ReadStateFile(const std::string& path, std::string& text, std::int64_t& mtime) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return IsMissing(errno) ? ReadResult::Missing : ReadResult::Unreadable;
+    if (!S_ISREG(status.st_mode)) return ReadResult::Unreadable;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return IsMissing(errno) ? ReadResult::Missing : ReadResult::Unreadable;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    std::array<char, 1 << 16> chunk{};
+    bool failed = false;
+    while (text.size() < kReadLimit) {
+        const ssize_t count = ::read(fd, chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            failed = count < 0;
+            break;
+        }
+        text.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+    ::close(fd);
+    if (failed) return ReadResult::Unreadable;
+    mtime = static_cast<std::int64_t>(status.st_mtime);
+    return ReadResult::Read;
+}
+
+bool StampMatches(std::string_view text, std::int64_t mtime) {
+    const auto lines = SplitLines(text);
+    std::size_t pos = 0;
+    std::uint32_t stamp = 0;
+    return ReadHex(lines[0], pos, 8, stamp) && stamp - mtime <= kStampTolerance &&
+           mtime - stamp <= kStampTolerance;
+}
+
+// A save killed between its create and its rename leaves "<name>.tmp<pid>" behind. Such a file
+// whose process is gone is removed; a live process's file is left alone, as it may be saving.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp";
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 9 ||
+            name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        pid_t pid = 0;
+        bool digits = true;
+        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+            digits = digits && name[i] >= '0' && name[i] <= '9';
+            pid = pid * 10 + (name[i] - '0');
+        }
+        if (!digits || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue; // alive, or not ours to ask
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode))
+            ::unlink(entry.path().c_str());
+    }
+}
+
+SaveOutcome DeleteStateFile(CCalcEngine& engine, const std::string& target) {
+    // A file that could not be read at start is not this program's to delete.
+    if (engine.state.stateFileUnread) return {};
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0)
+        return IsMissing(errno) ? SaveOutcome{} : Failure(target, errno);
+    if (!S_ISREG(status.st_mode)) return {}; // a folder, a FIFO or a device is left alone
+    if (::unlink(target.c_str()) != 0 && !IsMissing(errno)) return Failure(target, errno);
+    return {};
+}
+
+SaveOutcome WriteStateFile(CCalcEngine& engine, const std::string& target, Clock clock) {
+    const std::filesystem::path file(target);
+    std::error_code ignored; // a folder that can't be made makes the create below fail
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+
+    struct stat old {};
+    const bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (!exists && !IsMissing(errno)) return Failure(target, errno);
+    if (exists && S_ISDIR(old.st_mode)) return Failure(target, EISDIR);
+    // A rename would replace a FIFO, a socket or a device at the path without a word.
+    if (exists && !S_ISREG(old.st_mode)) return Failure(target, "Not a regular file");
+    const bool keepOld = exists && engine.state.stateFileUnread;
+    // The new file takes the old one's permission bits; one kept aside as unreadable gives the
+    // owner read and write again, or the new file would be unreadable as well.
+    mode_t mode = old.st_mode & 07777;
+    if (keepOld) mode |= S_IRUSR | S_IWUSR;
+
+    RemoveStaleTemporaries(file);
+    // The new content goes to a file of its own beside the old one, which it replaces only
+    // once it is complete and on disk.
+    const std::string temporary = target + ".tmp" + std::to_string(::getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          exists ? 0600 : 0666);
+    if (fd < 0) return Failure(target, errno); // nothing saved, the entry stays uncommitted
+    // A file system without permission bits refuses this; the bits then mean nothing there.
+    if (exists) static_cast<void>(::fchmod(fd, mode));
+
+    if (engine.state.IsTyping()) engine.CommitEntry();
+    int error = WriteAll(fd, StateText(engine, 0), 0);
+    // The stamp goes in last, so that it matches the file's modification time.
+    if (error == 0) error = WriteAll(fd, Hex8(static_cast<std::uint32_t>(clock())), 0);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    std::string failedPath = target;
+    if (error == 0 && keepOld && ::rename(target.c_str(), BadPath(target).c_str()) != 0) {
+        error = errno;
+        failedPath = BadPath(target);
+    }
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return Failure(failedPath, error);
+    }
+    SyncFolder(file.parent_path());
+    engine.state.stateFileUnread = false;
+    return {};
 }
 
 } // namespace
@@ -146,39 +316,41 @@ std::string LocateStateFile(GetEnv getEnv) {
 
 void LoadStateFile(CCalcEngine& engine) {
     const std::string& path = engine.state.statePath;
+    engine.state.stateFileUnread = false;
     if (path.empty()) {
         engine.View().ShowControl(IDC_SAVE, false);
         engine.View().MessageBox(kUnknownFolder, BoxIcon::None);
         return;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return;
-    struct stat status {};
-    const bool statusKnown = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     std::string text;
-    if (statusKnown) {
-        std::array<char, 1 << 16> chunk{};
-        std::size_t count = 0;
-        while (text.size() < kReadLimit &&
-               (count = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-            text.append(chunk.data(), count);
+    std::int64_t mtime = 0;
+    switch (ReadStateFile(path, text, mtime)) {
+    case ReadResult::Missing: return;
+    case ReadResult::Unreadable: // as if it did not open, but kept
+        engine.state.stateFileUnread = true;
+        return;
+    case ReadResult::Read: break;
+    }
+    if (!StampMatches(text, mtime)) {
+        // The refused file goes aside before the message, so that nothing, not even a close
+        // while the message is up, can overwrite it. A link stays and points at nothing.
+        std::string target;
+        const bool kept = ResolveLinks(path, target) == 0 &&
+                          ::rename(target.c_str(), BadPath(target).c_str()) == 0;
+        if (kept) {
+            SyncFolder(std::filesystem::path(target).parent_path());
+        } else {
+            engine.state.stateFileUnread = true;
         }
     }
-    const bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (!statusKnown || readFailed) return; // a folder, or unreadable: as if it did not open
-
-    LoadStateText(engine, text, static_cast<std::int64_t>(status.st_mtime));
+    LoadStateText(engine, text, mtime);
 }
 
 void LoadStateText(CCalcEngine& engine, std::string_view text, std::int64_t mtime) {
     engine.saveChecked = 1;
     const auto lines = SplitLines(text);
 
-    std::size_t pos = 0;
-    std::uint32_t stamp = 0;
-    if (!ReadHex(lines[0], pos, 8, stamp) || stamp - mtime > kStampTolerance ||
-        mtime - stamp > kStampTolerance) {
+    if (!StampMatches(text, mtime)) {
         engine.View().MessageBox(kCorrupted, BoxIcon::None);
         return;
     }
@@ -187,7 +359,7 @@ void LoadStateText(CCalcEngine& engine, std::string_view text, std::int64_t mtim
     // line, leaving that field and the ones after it as they were.
     CalcState& state = engine.state;
     const std::string_view settings = lines[1];
-    pos = 0;
+    std::size_t pos = 0;
     std::uint32_t value = 0;
     if (ReadHex(settings, pos, 1, value)) {
         state.floatDigits = static_cast<int>(value);
@@ -237,44 +409,11 @@ std::string StateText(const CCalcEngine& engine, std::uint32_t stamp) {
 
 SaveOutcome SaveStateFile(CCalcEngine& engine, Clock clock) {
     const std::string& path = engine.state.statePath;
-    const auto failure = [&](int error) {
-        return SaveOutcome{false, path, std::system_category().message(error)};
-    };
-    if (engine.saveChecked != 1) {
-        // Files only, never a folder; a file that is already gone is no failure.
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT && !path.empty()) return failure(errno);
-        return {};
-    }
-    if (path.empty()) return {}; // no folder known, which the start has already said
-
-    // The new content goes to a file of its own beside the old one, which it replaces only
-    // once it is complete and on disk.
-    const std::filesystem::path target(path);
-    std::error_code ignored;
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), ignored);
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failure(errno); // nothing saved, and the entry stays uncommitted
-
-    if (engine.state.IsTyping()) engine.CommitEntry();
-    int error = 0;
-    const auto check = [&](bool done) {
-        if (!done && error == 0) error = errno != 0 ? errno : EIO;
-        return done;
-    };
-    bool ok = check(WriteAll(fd, StateText(engine, 0), 0));
-    // The stamp goes in last, so that it matches the file's modification time.
-    ok = ok && check(WriteAll(fd, Hex8(static_cast<std::uint32_t>(clock())), 0));
-    ok = ok && check(::fsync(fd) == 0);
-    ok = check(::close(fd) == 0) && ok;
-    ok = ok && check(std::rename(temporary.c_str(), path.c_str()) == 0);
-    if (ok) {
-        SyncFolder(target.parent_path());
-        return {};
-    }
-    std::remove(temporary.c_str());
-    return failure(error);
+    if (path.empty()) return {}; // no folder is known, which the start has already said
+    std::string target;
+    if (const int error = ResolveLinks(path, target); error != 0) return Failure(path, error);
+    if (engine.saveChecked != 1) return DeleteStateFile(engine, target);
+    return WriteStateFile(engine, target, clock);
 }
 
 } // namespace kalvo

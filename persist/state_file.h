@@ -9,7 +9,12 @@
 //             16 decimals and the separator
 //
 // Saving writes a temporary file beside the real one and renames it over, so a crash or a full
-// disk leaves either the old file or the new one. Texts are stored as Latin-1 bytes.
+// disk leaves either the old file or the new one; a symbolic link at the path stays and its
+// target is replaced, with its permission bits. Texts are stored as Latin-1 bytes.
+//
+// Only a regular file is read. A file that is there but not loaded is never lost: one refused
+// by its stamp is renamed to "kalvo.ini.bad" at once (replacing an older one), and one that
+// cannot be read is never deleted and is renamed so by the save that replaces it.
 #pragma once
 
 #include "calc_engine.h"
@@ -36,8 +41,9 @@ using GetEnv = const char* (*)(const char*);
 std::string LocateStateFile(GetEnv getEnv);
 
 /// Reads the state file at engine.state.statePath into the engine: ticks the save box when the
-/// file opens; shows the corrupted-file message for a stamp more than 3 seconds from the file's
-/// modification time; an empty path hides the save box and shows the unknown-folder message.
+/// file opens; sets a file whose stamp is more than 3 seconds from its modification time aside
+/// and shows the corrupted-file message; an empty path hides the save box and shows the
+/// unknown-folder message. Anything but a regular file counts as unreadable, never blocking.
 void LoadStateFile(CCalcEngine& engine);
 
 /// Applies the text of a state file whose modification time is mtime, as LoadStateFile does
@@ -48,11 +54,12 @@ void LoadStateText(CCalcEngine& engine, std::string_view text, std::int64_t mtim
 struct SaveOutcome {
     bool ok = true;
     std::string path;   ///< the file that could not be written or removed
-    std::string reason; ///< the system's text for the failure (strerror)
+    std::string reason; ///< the system's text for the failure (strerror), or "Not a regular file"
 };
 
 /// Writes the state file while the save box is ticked (committing an entry being typed), or
-/// deletes it while the box is clear. A failure leaves the old file as it was and is returned.
+/// deletes it (a regular file only) while the box is clear. A failure leaves the old file as it
+/// was and is returned. Removes stale temporary files left by saves that were killed.
 SaveOutcome SaveStateFile(CCalcEngine& engine, Clock clock = SystemClock);
 
 /// The text SaveStateFile writes, with the given stamp.
