@@ -42,7 +42,7 @@ struct CRun {
         engine.OnSaveClicked();
     }
     /// The close: Escape or the close box.
-    void Close() { CloseCalculator(engine, options); }
+    SaveOutcome Close() { return CloseCalculator(engine, options); }
 };
 
 class StateFileTest : public ::testing::Test {
