@@ -20,6 +20,54 @@ TEST(TextTest, Utf8OutsideLatin1OrMalformedBecomesQuestionMark) {
     EXPECT_EQ(Utf8ToLatin1("\xF0\x9F\x98\x80x"), "?x"); // outside the BMP
 }
 
+struct Utf8Row {
+    const char* name;
+    std::string in;
+    std::string latin1; // what Utf8ToLatin1 gives
+    std::string valid;  // what ValidUtf8 gives
+};
+
+// Every malformed byte is one '?'; a well-formed character outside Latin-1 is one '?' as well.
+const Utf8Row UTF8_ROWS[] = {
+    {"ASCII", "A~", "A~", "A~"},
+    {"NUL is a character", std::string("a\0b", 3), std::string("a\0b", 3), std::string("a\0b", 3)},
+    {"the first two-byte character", "\xC2\x80", "\x80", "\xC2\x80"},
+    {"the last Latin-1 character", "\xC3\xBF", "\xFF", "\xC3\xBF"},
+    {"the first beyond Latin-1", "\xC4\x80", "?", "\xC4\x80"},
+    {"the first three-byte character", "\xE0\xA0\x80", "?", "\xE0\xA0\x80"},
+    {"the last before the surrogates", "\xED\x9F\xBF", "?", "\xED\x9F\xBF"},
+    {"the last character", "\xF4\x8F\xBF\xBF", "?", "\xF4\x8F\xBF\xBF"},
+    {"overlong NUL", "\xC0\x80", "??", "??"},
+    {"overlong A in two bytes", "\xC1\x81", "??", "??"},
+    {"overlong A in three bytes", "\xE0\x81\x81", "???", "???"},
+    {"overlong U+07FF", "\xE0\x9F\xBF", "???", "???"},
+    {"overlong in four bytes", "\xF0\x8F\xBF\xBF", "????", "????"},
+    {"a high surrogate", "\xED\xA0\x80", "???", "???"},
+    {"a low surrogate", "\xED\xBF\xBF", "???", "???"},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", "????", "????"},
+    {"lead byte F5", "\xF5\x80\x80\x80", "????", "????"},
+    {"a five-byte form", "\xF8\x88\x80\x80\x80", "?????", "?????"},
+    {"lead bytes FE and FF", "\xFE\xFFz", "??z", "??z"},
+    {"stray continuation bytes", "\x80\xBFz", "??z", "??z"},
+    {"two-byte cut short at the end", "z\xC3", "z?", "z?"},
+    {"three-byte cut short at the end", "\xE2\x82", "??", "??"},
+    {"four-byte cut short at the end", "\xF0\x9F\x98", "???", "???"},
+    {"cut short before ASCII",
+     "\xE2\x82"
+     "A",
+     "??A", "??A"},
+    {"cut short before a character", "\xE2\xC3\xA9", "?\xE9", "?\xC3\xA9"},
+    {"bad continuation", "\xC3\x28", "?(", "?("},
+};
+
+TEST(TextTest, Utf8ReadersGiveOneQuestionMarkPerMalformedByte) {
+    for (const Utf8Row& row : UTF8_ROWS) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Utf8ToLatin1(row.in), row.latin1);
+        EXPECT_EQ(ValidUtf8(row.in), row.valid);
+    }
+}
+
 TEST(TextTest, EscapeFieldEscapesControlsOnly) {
     const struct {
         const char* name;
