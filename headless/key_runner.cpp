@@ -2,6 +2,7 @@
 
 #include "keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -37,6 +38,37 @@ std::string_view ExtraToken(std::uint8_t code) {
     case CODE_ERASE: return "erase";
     default: return "";
     }
+}
+
+// The longest key label or runner token, in bytes.
+std::size_t LongestFixedToken() {
+    static const std::size_t longest = [] {
+        std::size_t bytes = 0;
+        for (const KeyDef& key : Keypad())
+            bytes = std::max(bytes, std::string_view(key.label).size());
+        for (std::uint8_t code = CODE_DIVIDE_ALIAS; code < CODE_TYPE; ++code)
+            bytes = std::max(bytes, ExtraToken(code).size());
+        return bytes;
+    }();
+    return longest;
+}
+
+// The tokens that carry a text, each with the most bytes its text can have. A type: text has at
+// most as many characters as the display takes, of at most 4 bytes each (a malformed byte
+// counts as one character). A paste: text is one number literal: the longest that means
+// something, the exact decimal digits of a double with separators between them, stays well
+// within 4096 bytes. A copy: text is a form's name.
+std::array<std::pair<std::string_view, std::size_t>, 3> PrefixedTokens() {
+    static const std::size_t longestForm = [] {
+        std::size_t bytes = kShownForm.size();
+        for (int form = 0; form <= static_cast<int>(ValueForm::Char); ++form)
+            bytes = std::max(bytes, ValueFormName(static_cast<ValueForm>(form)).size());
+        return bytes;
+    }();
+    constexpr std::size_t kLongestPaste = 4096;
+    return {{{kTypePrefix, 4 * static_cast<std::size_t>(DISPLAY_LIMIT)},
+             {kPastePrefix, kLongestPaste},
+             {kCopyPrefix, longestForm}}};
 }
 
 std::uint8_t KeyIndex(std::string_view label) {
@@ -176,6 +208,10 @@ std::string EscapeField(std::string_view utf8) {
     return out;
 }
 
+std::string EscapeToken(std::string_view bytes) {
+    return EscapeField(ValidUtf8(bytes));
+}
+
 std::string* CHeadlessView::Field(int id) {
     switch (id) {
     case IDC_DISPLAY: return &display;
@@ -242,12 +278,34 @@ void CRunnerView::SetControls(const ViewFields& fields, int maxChars) {
     saveCheck = fields.saveCheck;
 }
 
+bool CKeyScript::TooLong(std::string_view token) {
+    if (token.substr(0, kTypePrefix.size()) == kTypePrefix) {
+        return Utf8ToLatin1(token.substr(kTypePrefix.size())).size() >
+               static_cast<std::size_t>(DISPLAY_LIMIT);
+    }
+    for (const auto& [prefix, longest] : PrefixedTokens()) {
+        if (token.substr(0, prefix.size()) == prefix) return token.size() > prefix.size() + longest;
+    }
+    return token.size() > LongestFixedToken();
+}
+
+bool CKeyScript::MayBegin(std::string_view bytes) {
+    if (bytes.size() <= LongestFixedToken()) return true;
+    for (const auto& [prefix, longest] : PrefixedTokens()) {
+        if (bytes.substr(0, prefix.size()) == prefix)
+            return bytes.size() <= prefix.size() + longest;
+        if (prefix.substr(0, bytes.size()) == bytes) return true; // "paste" on its way to "paste:"
+    }
+    return false;
+}
+
 bool CKeyScript::Add(std::string_view token) {
     // Keys first: they are nearly every token, and no key label holds a ':'.
     if (const std::uint8_t code = KeyIndex(token); code != 0xFF) {
         codes_.push_back(code);
         return true;
     }
+    if (TooLong(token)) return false;
     for (const auto& [prefix, code] :
          {std::pair{kTypePrefix, CODE_TYPE}, std::pair{kPastePrefix, CODE_PASTE},
           std::pair{kCopyPrefix, CODE_COPY}}) {

@@ -25,6 +25,9 @@ std::string ValidUtf8(std::string_view bytes);
 /// A UTF-8 text as one trace field: \ as \\, TAB \t, LF \n, CR \r, other control characters
 /// (C0, DEL and C1) as \xHH.
 std::string EscapeField(std::string_view utf8);
+/// A token as it was given, any bytes, as one trace field: made valid UTF-8 (ValidUtf8), then
+/// escaped (EscapeField), so NUL and control bytes show as \xHH and malformed bytes as '?'.
+std::string EscapeToken(std::string_view bytes);
 
 /// A view whose controls are plain fields: what a dialog would show, without a screen.
 class CHeadlessView : public CCalcView {
@@ -71,8 +74,14 @@ public:
 /// so that a million keys take a megabyte.
 class CKeyScript {
 public:
-    /// Adds one token; false (nothing added) for an unknown token.
+    /// Adds one token; false (nothing added) for an unknown or too long token.
     bool Add(std::string_view token);
+    /// True for a token longer than any token can be: a type: text of more characters than the
+    /// display takes (DISPLAY_LIMIT), anything else longer than the longest key token.
+    static bool TooLong(std::string_view token);
+    /// False when no token can begin with these bytes, as they are already too long for any:
+    /// lets a reader stop at once instead of gathering an endless token.
+    static bool MayBegin(std::string_view bytes);
     std::size_t Size() const { return codes_.size(); }
 
     /// Performs every token in order on the engine; calls onKey after each with the token as

@@ -3,6 +3,7 @@
 #include "calc_session.h"
 #include "key_runner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,7 +23,8 @@ Keys:
   the division key, the euro key, and the aliases / for division, * for X and
   EUR for the euro key
   save         click the save box
-  type:TEXT    type TEXT into the display, one character at a time
+  type:TEXT    type TEXT (UTF-8, up to 64 characters) into the display, one
+               character at a time
   erase        empty the display as a keyboard delete would
   copy:FORM    copy X as the window's "Copy X as" menu does and print the text
                on its own line; FORM is hex (0x and lower-case digits of the
@@ -35,7 +37,8 @@ Keys:
                a C suffix such as ul ignored; up to 64 bits, signed or
                unsigned), a decimal number with . or , and an exponent, inf or
                nan. It enters X as RCL does; anything else beeps. Read from
-               standard input, TEXT cannot hold white space
+               standard input, TEXT cannot hold white space. TEXT has at most
+               4096 bytes
   The g key is disabled, as in the window; so is the save box after -save.
 
 Options:
@@ -48,7 +51,8 @@ Options:
                KEY<TAB>DISPLAY<TAB>MODE<TAB>PREFIX<TAB>BEEPS
                and each message box as message<TAB>TEXT, each copied text as
                copy<TAB>TEXT; in these fields \ is written \\, TAB \t,
-               LF \n, CR \r, other control characters \xHH
+               LF \n, CR \r, other control characters \xHH, and a byte that is
+               not UTF-8 as ?
   --help       print this help
   --version    print the version number
 
@@ -56,7 +60,10 @@ Without --trace the output is each message box's text and each copied text as
 it appears, then the final display text. Output is UTF-8.
 
 Exit status: 0 when no key beeped, 1 when some key beeped, 2 on a usage error
-(an unknown key token names itself on standard error, and nothing is done).
+(an unknown or too long key token names itself on standard error, and nothing
+is done), 3 when the state file could not be saved or removed (standard error
+names the file and the reason) or output could not be written; the keys and
+the close are still performed then.
 
 Example:
   kalvo-keys DEC 1 2 ENTER 3 0 +         prints 42
@@ -64,23 +71,33 @@ Example:
   kalvo-keys paste:0xff copy:hex          prints 0xff, then the display 255,00
 )";
 
-// Buffered standard output: a million trace lines must not cost a million writes.
+// Buffered standard output: a million trace lines must not cost a million writes. Once a write
+// fails (a full disk, a pipe whose reader has gone) the rest is dropped: the keys still run and
+// the close still saves, and the exit status tells that output was lost.
 class COutput {
 public:
-    ~COutput() { Flush(); }
     void Write(std::string_view text) {
+        if (lost_) return;
         buffer_ += text;
         if (buffer_.size() >= 1 << 16) Flush();
     }
-    void Flush() {
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-        std::fflush(stdout);
+    /// Writes out what is buffered; false once any output was lost.
+    bool Flush() {
+        if (!lost_) {
+            lost_ = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size() ||
+                    std::fflush(stdout) != 0;
+        }
         buffer_.clear();
+        return !lost_;
     }
+    bool Lost() const { return lost_; }
 
 private:
     std::string buffer_;
+    bool lost_ = false;
 };
+
+constexpr int kStatusLost = 3; // a failed save, or lost output
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -97,13 +114,28 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 }
 
 int UnknownToken(std::string_view token) {
-    std::fprintf(stderr, "kalvo-keys: unknown key token '%.*s' (see kalvo-keys --help)\n",
-                 static_cast<int>(token.size()), token.data());
+    const std::string shown = kalvo::EscapeToken(token);
+    std::fprintf(stderr, "kalvo-keys: unknown key token '%s' (see kalvo-keys --help)\n",
+                 shown.c_str());
     return 2;
 }
 
+int TooLongToken(std::string_view token) {
+    constexpr std::size_t kShown = 32;
+    const std::string shown = kalvo::EscapeToken(token.substr(0, kShown));
+    std::fprintf(stderr, "kalvo-keys: key token too long: '%s%s' (see kalvo-keys --help)\n",
+                 shown.c_str(), token.size() > kShown ? "..." : "");
+    return 2;
+}
+
+int BadToken(std::string_view token) {
+    return kalvo::CKeyScript::TooLong(token) ? TooLongToken(token) : UnknownToken(token);
+}
+
 // Reads the tokens of standard input in chunks, so that nothing but the packed script grows. A
-// token inside a chunk is handed over where it lies; only one cut by a chunk's end is copied.
+// token inside a chunk is handed over where it lies; only one cut by a chunk's end is copied,
+// and one that grows longer than any token can be ends the reading at once. False, with the
+// token, for a token that is unknown or too long.
 bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
     std::string token; // the start of a token cut by the end of the previous chunk
     char chunk[1 << 16];
@@ -122,6 +154,10 @@ bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
             const std::string_view piece(chunk + start, i - start);
             if (i == count) { // the token may go on in the next chunk
                 token += piece;
+                if (!kalvo::CKeyScript::MayBegin(token)) {
+                    badToken = token;
+                    return false;
+                }
                 break;
             }
             if (!token.empty()) {
@@ -140,6 +176,8 @@ bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe is lost output, reported by the exit status; the close must still save.
+    std::signal(SIGPIPE, SIG_IGN);
     bool trace = false;
     kalvo::SessionOptions options;
     bool keysInArguments = false;
@@ -147,13 +185,10 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("%s\n", KALVO_KEYS_VERSION);
-            return 0;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            COutput out;
+            out.Write(arg == "--version" ? KALVO_KEYS_VERSION "\n" : kHelp);
+            return out.Flush() ? 0 : kStatusLost;
         }
         if (arg == "--trace") {
             trace = true;
@@ -168,12 +203,12 @@ int main(int argc, char** argv) {
             options.statePath = argv[++i];
         } else {
             keysInArguments = true;
-            if (!script.Add(arg)) return UnknownToken(arg);
+            if (!script.Add(arg)) return BadToken(arg);
         }
     }
     if (!keysInArguments) {
         std::string badToken;
-        if (!ReadStandardInput(script, badToken)) return UnknownToken(badToken);
+        if (!ReadStandardInput(script, badToken)) return BadToken(badToken);
     }
 
     COutput out;
@@ -200,9 +235,9 @@ int main(int argc, char** argv) {
     std::string line;
     script.Run(engine, view, [&](std::string_view token, int beeps) {
         beeped = beeped || beeps > 0;
-        if (!trace) return;
+        if (!trace || out.Lost()) return;
         line.clear();
-        line += kalvo::EscapeField(token);
+        line += kalvo::EscapeToken(token);
         line += '\t';
         line += kalvo::EscapeField(kalvo::Latin1ToUtf8(view.display));
         line += '\t';
@@ -215,10 +250,18 @@ int main(int argc, char** argv) {
         out.Write(line);
     });
 
-    kalvo::CloseCalculator(engine, options);
+    const kalvo::SaveOutcome saved = kalvo::CloseCalculator(engine, options);
+    if (!saved.ok) {
+        std::fprintf(stderr, "kalvo-keys: cannot %s the state file '%s': %s\n",
+                     engine.saveChecked == 1 ? "save" : "remove",
+                     kalvo::EscapeToken(saved.path).c_str(),
+                     kalvo::EscapeToken(saved.reason).c_str());
+    }
     if (!trace) {
         out.Write(kalvo::Latin1ToUtf8(view.display));
         out.Write("\n");
     }
+    const bool written = out.Flush();
+    if (!saved.ok || !written) return kStatusLost;
     return beeped ? 1 : 0;
 }

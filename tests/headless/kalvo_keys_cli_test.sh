@@ -107,5 +107,110 @@ check "an unknown copy form is a usage error" 2 "$rc"
 out=$("$bin" --trace DEC 3 0 0 copy:char)
 check "nothing to copy beeps and prints no copy line" "copy:char${tab}300${tab}DEC${tab}${tab}1" "$(printf '%s\n' "$out" | tail -1)"
 
+contains() { # name needle haystack
+    case "$3" in *"$2"*) passed=$((passed + 1)) ;; *) failed=$((failed + 1)); printf 'FAIL %s: no %s in\n%s\n' "$1" "$2" "$3" ;; esac
+}
+
+# ---- Lost output and failed saves: exit status 3, the keys and the close still done.
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+chmod 755 "$tmp"
+
+for args in "DEC 4 2" "--trace DEC 4 2" "--help" "--version"; do
+    # shellcheck disable=SC2086
+    "$bin" $args >/dev/full 2>/dev/null; rc=$?
+    check "output to a full disk exits 3: $args" 3 "$rc"
+done
+"$bin" DEC 1 >&- 2>/dev/null; rc=$?
+check "a closed standard output exits 3" 3 "$rc"
+
+{ echo DEC; for _ in $(seq 1 20000); do echo "++"; done; } >"$tmp/keys"
+"$bin" -save --state "$tmp/pipe.ini" --trace <"$tmp/keys" | head -c 100 >/dev/null
+rc=${PIPESTATUS[0]}
+check "a broken pipe exits 3" 3 "$rc"
+out=$("$bin" --state "$tmp/pipe.ini")
+check "a broken pipe still saves the state" "20000" "$out"
+
+: >"$tmp/plain"
+out=$("$bin" -save --state "$tmp/plain/x.ini" DEC 4 2 2>"$tmp/err"); rc=$?
+check "a failed save exits 3" 3 "$rc"
+check "a failed save still prints the display" 42 "$out"
+check "a failed save names the file and the reason on one line" \
+    "kalvo-keys: cannot save the state file '$tmp/plain/x.ini': Not a directory" "$(cat "$tmp/err")"
+
+mkdir "$tmp/folder.ini"
+"$bin" -save --state "$tmp/folder.ini" DEC 4 2 >/dev/null 2>"$tmp/err"; rc=$?
+check "a folder at the path: the save fails" 3 "$rc"
+contains "a folder at the path: the reason" "Is a directory" "$(cat "$tmp/err")"
+
+mkfifo "$tmp/fifo.ini"
+out=$(timeout 10 "$bin" --state "$tmp/fifo.ini" DEC 1 2>&1); rc=$?
+check "a FIFO at the path neither blocks nor speaks" "0 1" "$rc $out"
+timeout 10 "$bin" -save --state "$tmp/fifo.ini" DEC 1 >/dev/null 2>"$tmp/err"; rc=$?
+check "a FIFO at the path with -save: the save fails" 3 "$rc"
+contains "a FIFO at the path: the reason" "Not a regular file" "$(cat "$tmp/err")"
+[ -p "$tmp/fifo.ini" ]
+check "the FIFO is left where it was" 0 $?
+
+# Permissions stop only a user who is not root.
+as_user() {
+    if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; else "$@"; fi
+}
+mkdir "$tmp/own" && chmod 777 "$tmp/own"
+as_user "$bin" -save --state "$tmp/own/k.ini" DEC 4 2 >/dev/null
+chmod 000 "$tmp/own/k.ini"
+out=$(as_user "$bin" --state "$tmp/own/k.ini" DEC 9); rc=$?
+check "an unreadable file: the box stays clear" "0 9" "$rc $out"
+[ -e "$tmp/own/k.ini" ] && [ ! -e "$tmp/own/k.ini.bad" ]
+check "an unreadable file is not deleted by a clear box" 0 $?
+out=$(as_user "$bin" -save --state "$tmp/own/k.ini" DEC 9); rc=$?
+check "an unreadable file with -save: saved" "0 9" "$rc $out"
+check "the unreadable file is kept as .bad" "42" "$(chmod 600 "$tmp/own/k.ini.bad" && as_user "$bin" --state "$tmp/own/k.ini.bad")"
+out=$(as_user "$bin" --state "$tmp/own/k.ini")
+check "the new file reads back" 9 "$out"
+
+mkdir "$tmp/dotfiles"
+"$bin" -save --state "$tmp/dotfiles/kalvo.ini" DEC 4 2 >/dev/null
+chmod 600 "$tmp/dotfiles/kalvo.ini"
+ln -s dotfiles/kalvo.ini "$tmp/link.ini"
+"$bin" --state "$tmp/link.ini" ENTER 1 + >/dev/null
+check "a symlinked file stays a link to a 0600 file" "link 600 43" \
+    "$([ -L "$tmp/link.ini" ] && echo link) $(stat -c %a "$tmp/dotfiles/kalvo.ini") $("$bin" --state "$tmp/link.ini")"
+
+touch -d '1 hour ago' "$tmp/dotfiles/kalvo.ini"
+out=$("$bin" --state "$tmp/link.ini" 2>&1)
+check "a refused file: the message, then the defaults" \
+    "INI FILE IS CORRUPTED - SAVED DATA ARE NOT VALID !" "$out"
+check "a refused file is kept as .bad beside the link's target, the link kept" "link 43" \
+    "$([ -L "$tmp/link.ini" ] && echo link) $(sed -n 2p "$tmp/dotfiles/kalvo.ini.bad" | cut -d ' ' -f 2)"
+
+# ---- Every printed line is UTF-8; tokens are escaped alike in the trace and the errors.
+
+printf '1\0 2' | "$bin" 2>"$tmp/err" >/dev/null; rc=$?
+check "a NUL in a token: usage error naming it escaped" \
+    "2 kalvo-keys: unknown key token '1\\x00' (see kalvo-keys --help)" "$rc $(cat "$tmp/err")"
+printf 'A\001\377B' | "$bin" 2>"$tmp/err" >/dev/null
+check "a control byte and a malformed byte in an unknown token" \
+    "kalvo-keys: unknown key token 'A\\x01?B' (see kalvo-keys --help)" "$(cat "$tmp/err")"
+out=$(printf 'f HEX type:\377\376\001' | "$bin" --trace | tail -n 1 | cut -f 1)
+check "the KEY field of a type: token is escaped UTF-8" 'type:??\x01' "$out"
+printf 'f HEX type:\377\300\200\355\240\200 \001' | "$bin" --trace >"$tmp/out" 2>&1
+iconv -f UTF-8 -t UTF-8 "$tmp/out" >/dev/null 2>&1
+check "trace and errors are valid UTF-8" 0 $?
+
+# ---- A token longer than any token can be is a usage error as soon as it is read.
+
+out=$(timeout 10 "$bin" </dev/zero 2>&1); rc=$?
+check "endless input without white space: usage error at once" 2 "$rc"
+contains "endless input: the message" "key token too long" "$out"
+long=$(printf 'a%.0s' $(seq 1 65))
+"$bin" "type:$long" >/dev/null 2>&1; rc=$?
+check "a type: text of 65 characters is too long" 2 "$rc"
+"$bin" "type:$(printf '\303\251%.0s' $(seq 1 64))" >/dev/null 2>&1; rc=$?
+check "a type: text of 64 two-byte characters is taken (its keys beep in FLOT)" 1 "$rc"
+"$bin" ENTERENTER >/dev/null 2>"$tmp/err"; rc=$?
+check "a plain token longer than any label" "2 kalvo-keys: key token too long: 'ENTERENTER' (see kalvo-keys --help)" "$rc $(cat "$tmp/err")"
+
 echo "kalvo-keys: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

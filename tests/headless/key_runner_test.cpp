@@ -102,6 +102,73 @@ TEST(KeyScriptTest, AcceptsLabelsAliasesAndRunnerTokensOnly) {
     }
 }
 
+TEST(TextTest, EscapeTokenShowsAnyBytesAsOneUtf8Field) {
+    const struct {
+        const char* name;
+        std::string in;
+        std::string out;
+    } rows[] = {
+        {"a label stays", "x<>y", "x<>y"},
+        {"NUL", std::string("1\0", 2), "1\\x00"},
+        {"a control byte",
+         "A\x01"
+         "B",
+         "A\\x01B"},
+        {"malformed bytes", "type:\xFF\xFE", "type:??"},
+        {"overlong NUL", "\xC0\x80", "??"},
+        {"C1 control as UTF-8", "\xC2\x85", "\\x85"},
+        {"backslash and tab", "a\\b\t", "a\\\\b\\t"},
+        {"the euro sign stays", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EscapeToken(row.in), row.out);
+    }
+}
+
+/// "type:" followed by `count` copies of `character`.
+std::string TypeToken(std::string_view character, int count) {
+    std::string token = "type:";
+    for (int i = 0; i < count; ++i)
+        token += character;
+    return token;
+}
+
+TEST(KeyScriptTest, TokenLongerThanAnyTokenCanBeIsRefusedAndEndsReadingEarly) {
+    const struct {
+        const char* name;
+        std::string token;
+        bool tooLong;
+        bool mayBegin; // a reader that has these bytes so far may go on
+    } rows[] = {
+        {"the longest label", "ENTER", false, true},
+        {"one byte longer", "ENTERX", true, false},
+        {"a start of type:", "type", false, true},
+        {"not type: and long", "typo:abc", true, false},
+        {"64 characters", TypeToken("a", 64), false, true},
+        {"65 characters", TypeToken("a", 65), true, true},
+        {"64 two-byte characters", TypeToken("\xC3\xA9", 64), false, true},
+        {"64 four-byte characters", TypeToken("\xF0\x9F\x98\x80", 64), false, true},
+        {"64 cut sequences are 128 characters", TypeToken("\xE2\x82", 64), true, true},
+        {"more bytes than 64 characters can have", TypeToken("a", 4 * 64 + 1), true, false},
+        {"a start of paste:", "paste", false, true},
+        {"a paste: text of 4096 bytes", "paste:" + std::string(4096, '1'), false, true},
+        {"a paste: text of 4097 bytes", "paste:" + std::string(4097, '1'), true, false},
+        {"the longest copy form", "copy:shown", false, true},
+        {"longer than any copy form", "copy:floats", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CKeyScript::TooLong(row.token), row.tooLong);
+        EXPECT_EQ(CKeyScript::MayBegin(row.token), row.mayBegin);
+        if (row.tooLong) {
+            CKeyScript script;
+            EXPECT_FALSE(script.Add(row.token));
+            EXPECT_EQ(script.Size(), 0U);
+        }
+    }
+}
+
 class KeyRunnerTest : public ::testing::Test {
 protected:
     KeyRunnerTest() { InitCalculator(engine); }
