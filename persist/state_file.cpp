@@ -257,7 +257,7 @@ SaveOutcome WriteStateFile(CCalcEngine& engine, const std::string& target, Clock
     const bool keepOld = exists && engine.state.stateFileUnread;
     // The new file takes the old one's permission bits; one kept aside as unreadable gives the
     // owner read and write again, or the new file would be unreadable as well.
-    mode_t mode = old.st_mode & 07777;
+    mode_t mode = old.st_mode & 0777;
     if (keepOld) mode |= S_IRUSR | S_IWUSR;
 
     RemoveStaleTemporaries(file);
@@ -267,8 +267,13 @@ SaveOutcome WriteStateFile(CCalcEngine& engine, const std::string& target, Clock
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                           exists ? 0600 : 0666);
     if (fd < 0) return Failure(target, errno); // nothing saved, the entry stays uncommitted
-    // A file system without permission bits refuses this; the bits then mean nothing there.
-    if (exists) static_cast<void>(::fchmod(fd, mode));
+    // The new file also takes the old one's owner and group where this process may give them
+    // (root saving a user's file). A file system without permission bits refuses both; they
+    // then mean nothing there.
+    if (exists) {
+        static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
+        static_cast<void>(::fchmod(fd, mode));
+    }
 
     if (engine.state.IsTyping()) engine.CommitEntry();
     int error = WriteAll(fd, StateText(engine, 0), 0);
@@ -281,7 +286,10 @@ SaveOutcome WriteStateFile(CCalcEngine& engine, const std::string& target, Clock
         error = errno;
         failedPath = BadPath(target);
     }
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+        if (keepOld) ::rename(BadPath(target).c_str(), target.c_str()); // put the old one back
+    }
     if (error != 0) {
         ::unlink(temporary.c_str());
         return Failure(failedPath, error);

@@ -392,6 +392,20 @@ TEST_F(StateFileKeepTest, SaveKeepsLinksAndPermissionBits) {
     }
 }
 
+TEST_F(StateFileKeepTest, SaveByRootKeepsTheOwnerOfTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+    SaveFortyTwo();
+    constexpr uid_t kOwner = 65534;
+    ASSERT_EQ(::chown(path.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    SaveFortyTwo();
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOwner);
+    EXPECT_EQ(status.st_gid, kOwner);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+}
+
 TEST_F(StateFileKeepTest, LinkLoopIsAFailedSave) {
     fs::create_symlink("kalvo.ini", path);
     auto run = Start(-1);
