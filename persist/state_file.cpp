@@ -218,10 +218,10 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
             name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        pid_t pid = 0;
+        pid_t pid = 0; // at most 9 digits, so no overflow
         bool digits = true;
-        for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-            digits = digits && name[i] >= '0' && name[i] <= '9';
+        for (std::size_t i = prefix.size(); digits && i < name.size(); ++i) {
+            digits = name[i] >= '0' && name[i] <= '9';
             pid = pid * 10 + (name[i] - '0');
         }
         if (!digits || pid <= 0 || pid == ::getpid()) continue;

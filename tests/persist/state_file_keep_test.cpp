@@ -436,6 +436,7 @@ TEST_F(StateFileKeepTest, SaveRemovesStaleTemporariesOfProcessesThatAreGone) {
     const std::vector<std::string> kept = {
         "kalvo.ini.tmp" + alive,      // a save that may be running now
         "kalvo.ini.tmp" + dead + "x", // not a temporary of ours
+        "kalvo.ini.tmpzzzzzzzzz",
         "other.ini.tmp" + dead,
     };
     for (const std::string& name : kept)
