@@ -225,19 +225,20 @@ else
     fail "installed kalvo-keys: DEC 1 2 ENTER 3 0 +" "status $rc, output: $out"
 fi
 
-# The installed window on the offscreen platform. Its state file is a named pipe: kalvo opens
-# it while its dialog initialises, and the open here returns only then. That proves the
-# libraries loaded, Qt found the platform and the dialog was built. Still running a second
-# later, kalvo is in its event loop with the window shown; SIGTERM then ends it (status 143),
-# where a crash would have given another status.
+# The installed window on the offscreen platform. Its state file carries a stamp that does not
+# match: kalvo sets such a file aside as kalvo.ini.bad while its dialog initialises, and the
+# wait here ends only then. That proves the libraries loaded, Qt found the platform and the
+# dialog was built. Still running a second later, kalvo is in its event loop with the window
+# (and the corrupted-file message) shown; SIGTERM then ends it (status 143), where a crash would
+# have given another status.
 config=$work/offscreen
 mkdir -p "$config/kalvo"
-mkfifo "$config/kalvo/kalvo.ini"
+printf '00000000  -  DON'"'"'T ALTER THIS FILE\n' >"$config/kalvo/kalvo.ini"
 env -u windir XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen "$prefix/bin/kalvo" \
     >"$work/offscreen.log" 2>&1 &
 kalvo_pid=$!
 # shellcheck disable=SC2016 # $1 is the inner shell's
-if timeout 20 bash -c ': >"$1"' _ "$config/kalvo/kalvo.ini"; then
+if timeout 20 bash -c 'until [ -e "$1" ]; do sleep 0.1; done' _ "$config/kalvo/kalvo.ini.bad"; then
     sleep 1
     if kill -0 "$kalvo_pid" 2>/dev/null; then
         kill -TERM "$kalvo_pid"
@@ -255,7 +256,7 @@ if timeout 20 bash -c ': >"$1"' _ "$config/kalvo/kalvo.ini"; then
 else
     kill "$kalvo_pid" 2>/dev/null
     wait "$kalvo_pid"
-    fail "installed kalvo on the offscreen platform never opened its state file" "$(cat "$work/offscreen.log")"
+    fail "installed kalvo on the offscreen platform never read its state file" "$(cat "$work/offscreen.log")"
 fi
 kalvo_pid=
 
