@@ -369,8 +369,7 @@
         const bytes = new Uint8Array(await file.arrayBuffer());
         const path = "/kalvo/import/kalvo.ini";
         putFile(module.FS, path, bytes, Math.floor(file.lastModified / 1000));
-        engine.importFile(path);
-        module.FS.unlink(path);
+        engine.importFile(path); // reads the copy, then removes it
     }
 
     // ---- The menu: About, Export, Import.

@@ -211,6 +211,10 @@ EMSCRIPTEN_KEEPALIVE void kalvo_import(const char* path) {
     LoadStateFile(engine);
     engine.state.statePath = STATE_PATH;
     engine.Push();
+    // The imported copy is done with; a copy whose stamp was refused has been set aside as
+    // ".bad" by the reader, and the user's own file stays where it was on their disk.
+    std::remove(path);
+    std::remove((std::string(path) + ".bad").c_str());
 }
 
 /// The state file's path in the in-memory file system.
