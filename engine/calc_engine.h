@@ -123,6 +123,9 @@ public:
     void OnChangeSign();
     void OnIncrement();
     void OnDecrement();
+    /// A click on bit 0-63 of X's bit field: flips that bit of X.B, makes F the new B, and
+    /// leaves a result (no lift, no drop). Refused outside BIN, OCT, DEC and HEX.
+    void OnToggleBit(int bit);
 
     // ---- The clipboard (clipboard.cpp).
 

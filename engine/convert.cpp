@@ -326,6 +326,18 @@ std::string FormatShortest(double v) {
     return fixed.size() <= scientific.size() ? fixed : scientific;
 }
 
+std::string FormatScientific(double v, int places, char separator) {
+    if (std::isnan(v) || std::isinf(v)) return FormatShortest(v);
+    std::array<char, 48> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
+                                      std::chars_format::scientific, places);
+    std::string text(buffer.data(), result.ptr);
+    for (char& c : text) {
+        if (c == '.') c = separator;
+    }
+    return text;
+}
+
 std::string FormatInt64(std::int64_t v, int base) {
     std::array<char, 24> buffer{};
     const auto result = base == 10 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), v)

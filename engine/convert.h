@@ -44,6 +44,10 @@ bool ParseDoubleExact(std::string_view text, double& value);
 /// current one: "0.1", "1e+300", "-0"; "inf", "-inf" and "nan" for the others.
 std::string FormatShortest(double v);
 
+/// v in exponent form with `places` decimals in the mantissa: "2,00e+70"; rounded to nearest
+/// from v's binary value. Infinities and NaN read "inf", "-inf" and "nan".
+std::string FormatScientific(double v, int places, char separator);
+
 /// Unsigned octal (base 8) or upper-case hexadecimal (base 16) digits of the 64-bit pattern of
 /// v, or signed decimal (base 10); no padding, no prefix.
 std::string FormatInt64(std::int64_t v, int base);

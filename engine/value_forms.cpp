@@ -54,6 +54,19 @@ std::optional<std::string> FormatValue(ValueForm form, std::int64_t b, double f)
     return std::nullopt;
 }
 
+std::string GroupedBinary(std::int64_t b) {
+    const std::string digits = UnsignedDigits(static_cast<std::uint64_t>(b), 2);
+    const std::size_t padded = (digits.size() + 3) / 4 * 4;
+    std::string text;
+    text.reserve(padded + padded / 4);
+    for (std::size_t i = 0; i < padded; ++i) {
+        if (i > 0 && i % 4 == 0) text += ' ';
+        const std::size_t lead = padded - digits.size();
+        text += i < lead ? '0' : digits[i - lead];
+    }
+    return text;
+}
+
 std::string DoubleBitsHex(double v) {
     // memcpy rather than std::bit_cast, which the WebAssembly build's C++ library lacks.
     std::uint64_t bits = 0;

@@ -30,6 +30,11 @@ std::optional<ValueForm> ValueFormByName(std::string_view name);
 /// outside 0-255; the character is one Latin-1 byte (a front end converts it).
 std::optional<std::string> FormatValue(ValueForm form, std::int64_t b, double f);
 
+/// The binary digits of B's 64-bit pattern in groups of four, separated by blanks: leading
+/// zeros dropped down to whole groups ("0101" for 5, "0000" for 0), all sixteen groups for a
+/// negative B.
+std::string GroupedBinary(std::int64_t b);
+
 /// The 64-bit IEEE-754 pattern of v as 16 upper-case hexadecimal digits.
 std::string DoubleBitsHex(double v);
 

@@ -21,13 +21,26 @@ enum ExtraCode : std::uint8_t {
     CODE_TYPE,              // "type:TEXT"
     CODE_PASTE,             // "paste:TEXT"
     CODE_COPY,              // "copy:FORM"
+    CODE_BIT = 0x80,        // "bit:N": 0x80 + N, N 0-63
 };
 
 constexpr std::string_view kTypePrefix = "type:";
 constexpr std::string_view kPastePrefix = "paste:";
 constexpr std::string_view kCopyPrefix = "copy:";
+constexpr std::string_view kBitPrefix = "bit:";
 // "shown" is the plain form of the current mode, what Ctrl+C copies.
 constexpr std::string_view kShownForm = "shown";
+
+// The N of "bit:N": one or two decimal digits, 0 to 63; -1 for anything else.
+int BitNumber(std::string_view number) {
+    if (number.empty() || number.size() > 2) return -1;
+    int n = 0;
+    for (const char c : number) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n < 64 ? n : -1;
+}
 
 std::string_view ExtraToken(std::uint8_t code) {
     switch (code) {
@@ -316,6 +329,12 @@ bool CKeyScript::Add(std::string_view token) {
         typed_.emplace_back(text);
         return true;
     }
+    if (token.substr(0, kBitPrefix.size()) == kBitPrefix) {
+        const int bit = BitNumber(token.substr(kBitPrefix.size()));
+        if (bit < 0) return false;
+        codes_.push_back(static_cast<std::uint8_t>(CODE_BIT + bit));
+        return true;
+    }
     for (std::uint8_t extra = CODE_DIVIDE_ALIAS; extra < CODE_TYPE; ++extra) {
         if (ExtraToken(extra) == token) {
             codes_.push_back(extra);
@@ -368,6 +387,11 @@ void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
                 view.onCopy(*text);
             }
             typed_.pop_front();
+        } else if (code >= CODE_BIT) {
+            typedToken.assign(kBitPrefix);
+            typedToken += std::to_string(code - CODE_BIT);
+            token = typedToken;
+            engine.OnToggleBit(code - CODE_BIT);
         } else {
             token = ExtraToken(code);
             if (code == CODE_DIVIDE_ALIAS) key = alias("\u00F7");

@@ -2,6 +2,7 @@
 // tests. The contract is in kHelp below.
 #include "calc_session.h"
 #include "key_runner.h"
+#include "machine_json.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Usage: kalvo-keys [-save] [--state FILE] [--trace] [KEY ...]
+constexpr std::string_view kHelp = R"(Usage: kalvo-keys [-save] [--state FILE] [--trace] [--json]
+                  [KEY ...]
 
 Performs KEYs on the KALVO calculator without a window, then closes it as the
 Escape key does. The calculator starts as the window does: float mode with two
@@ -39,6 +41,8 @@ Keys:
                nan. It enters X as RCL does; anything else beeps. Read from
                standard input, TEXT cannot hold white space. TEXT has at most
                4096 bytes
+  bit:N        click bit N (0-63) of X's bit field: flips that bit of X in
+               the BIN, OCT, DEC and HEX modes, beeps in the others
   The g key is disabled, as in the window; so is the save box after -save.
 
 Options:
@@ -53,6 +57,9 @@ Options:
                copy<TAB>TEXT; in these fields \ is written \\, TAB \t,
                LF \n, CR \r, other control characters \xHH, and a byte that is
                not UTF-8 as ?
+  --json       after the run, print the whole machine (flags, settings,
+               texts, stack and registers) as one JSON object; the schema
+               is in kalvo-keys(1)
   --help       print this help
   --version    print the version number
 
@@ -179,6 +186,7 @@ int main(int argc, char** argv) {
     // A closed pipe is lost output, reported by the exit status; the close must still save.
     std::signal(SIGPIPE, SIG_IGN);
     bool trace = false;
+    bool json = false;
     kalvo::SessionOptions options;
     bool keysInArguments = false;
     kalvo::CKeyScript script;
@@ -192,6 +200,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--trace") {
             trace = true;
+        } else if (arg == "--json") {
+            json = true;
         } else if (EqualsNoCase(arg, "-save")) {
             options.saveOption = -1;
         } else if (arg == "--state") {
@@ -259,6 +269,10 @@ int main(int argc, char** argv) {
     }
     if (!trace) {
         out.Write(kalvo::Latin1ToUtf8(view.display));
+        out.Write("\n");
+    }
+    if (json) {
+        out.Write(kalvo::MachineJson(engine));
         out.Write("\n");
     }
     const bool written = out.Flush();

@@ -8,6 +8,7 @@
 #include "keyboard_keys.h"
 #include "keypad.h"
 #include "keys.h"
+#include "stack_panel.h"
 #include "window_icon.h"
 
 #include <QApplication>
@@ -64,8 +65,10 @@ CCalcDlg::CCalcDlg(SessionOptions options, WindowOptions windowOptions, QWidget*
     if (windowOptions.keyboard) settings_.Override(SETTING_KEYBOARD, true);
     if (windowOptions.panel) settings_.Override(SETTING_PANEL, true);
     BuildControls();
+    templateSize_ = size();
     new CKeyboardKeys(*this);     // owned by the dialog
     new CClipboardActions(*this); // owned by the dialog
+    new CStackPanel(*this);       // owned by the dialog; builds its widgets when first shown
 }
 
 void CCalcDlg::AddChangeListener(std::function<void()> listener) {

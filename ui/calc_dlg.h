@@ -61,6 +61,9 @@ public:
     void AddMenuSection(std::function<void(QMenu&)> section);
     /// The widget of a control number, or nullptr.
     QWidget* Control(int id) const;
+    /// Grows the fixed-size window to hold a feature's widgets right of and below the keypad,
+    /// which never moves; an empty size gives the template's size back.
+    void ExtendWindow(QSize size) { setFixedSize(size.expandedTo(templateSize_)); }
 
     CCalcDlgAutoProxy* autoProxy = nullptr; ///< not owned: the proxy sets and clears it
     int beepCount = 0;                      ///< every beep so far
@@ -106,6 +109,7 @@ private:
     QCheckBox* saveBox_ = nullptr;
     QPushButton* enterKey_ = nullptr;
     int displayLimit_ = 0;
+    QSize templateSize_;
 };
 
 } // namespace kalvo

@@ -1,0 +1,289 @@
+#include "stack_panel.h"
+
+#include "calc_dlg.h"
+#include "dialog_templates.h"
+#include "keypad.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+
+namespace kalvo {
+
+namespace {
+
+// The panel's grid, in dialog units. The keypad's template is 231 x 146; the X rows stand
+// right of it, the stack, the registers and the bits below it.
+constexpr int kRightX = 236; // X in every base
+constexpr int kBelowY = 150; // the top of the lower part
+constexpr int kLineHeight = 8;
+constexpr int kLevelsX = 7;  // the stack and register rows, under the keypad's first column
+constexpr int kBitsX = 290;  // the bit field
+constexpr int kBitPitch = 8; // one check box
+constexpr int kBitRowPitch = 11;
+constexpr int kCharWidth = 4; // the dialog font's character, in dialog units
+
+// A level row: name, B in the base, B signed, F, and the mark of parts that differ.
+constexpr int kNameChars = 4;
+constexpr int kLevelChars =
+    kNameChars + SNAPSHOT_INTEGER_CHARS + 1 + SNAPSHOT_DECIMAL_CHARS + 1 + SNAPSHOT_FLOAT_CHARS + 2;
+// An X row: a 7-character name, then the value; binary is two lines of eight groups.
+constexpr int kBaseNameChars = 7;
+constexpr int kBinaryLineChars = 8 * 5 - 1;
+constexpr int kBaseChars = kBaseNameChars + kBinaryLineChars;
+
+constexpr int kPanelWidth = kBitsX + 2 * kCharWidth + 2 + 16 * kBitPitch + 12 + 2 * kCharWidth + 8;
+constexpr int kPanelHeight = kBelowY + (STACK_LEVELS + REGISTER_COUNT + 2) * kLineHeight + 8;
+
+constexpr std::array<const char*, STACK_LEVELS> kLevelNames{"X", "Y", "Z", "T", "fifth level"};
+constexpr std::array<const char*, STACK_LEVELS> kLevelTags{"X", "Y", "Z", "T", "5th"};
+
+enum BaseRow { HexRow, DecRow, UDecRow, OctRow, BinRow, CharRow, FloatRow, FloatBitsRow };
+constexpr std::array<const char*, 8> kBaseNames{"hexadecimal", "signed decimal", "unsigned decimal",
+                                                "octal",       "binary",         "character",
+                                                "float",       "float bits"};
+constexpr std::array<const char*, 8> kBaseTags{"HEX", "DEC",  "UDEC", "OCT",
+                                               "BIN", "CHAR", "F",    "F bits"};
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString BaseName(int base) {
+    switch (base) {
+    case 2: return QStringLiteral("BIN");
+    case 8: return QStringLiteral("OCT");
+    case 10: return QStringLiteral("DEC");
+    default: return QStringLiteral("HEX");
+    }
+}
+
+QString LevelText(const QString& tag, const QString& integer, const QString& decimal,
+                  const QString& floating, bool differ) {
+    QString text = tag.leftJustified(kNameChars);
+    text += integer.rightJustified(SNAPSHOT_INTEGER_CHARS);
+    text += QLatin1Char(' ');
+    text += decimal.rightJustified(SNAPSHOT_DECIMAL_CHARS);
+    text += QLatin1Char(' ');
+    text += floating.rightJustified(SNAPSHOT_FLOAT_CHARS);
+    text += differ ? QStringLiteral(" \u2260") : QStringLiteral("  ");
+    return text;
+}
+
+QString LevelSpoken(const LevelSnapshot& level) {
+    QString spoken = QStringLiteral("B ") + Utf8(level.integer) + QStringLiteral(", signed ") +
+                     Utf8(level.decimal) + QStringLiteral(", F ") + Utf8(level.floating);
+    if (level.partsDiffer) spoken += QStringLiteral(", the two parts differ");
+    return spoken;
+}
+
+// The character as character mode shows it; the codes without a glyph by their number.
+QString CharacterText(int code) {
+    if (code < 0) return QStringLiteral("none (not 0\u2013255)");
+    if (code == 0) return QStringLiteral("empty (code 0)");
+    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
+        return QStringLiteral("control (code %1)").arg(code);
+    return QChar(code) + QStringLiteral("  (code %1)").arg(code);
+}
+
+} // namespace
+
+CStackPanel::CStackPanel(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialog) {
+    dialog_.AddMenuSection([this](QMenu& menu) {
+        QAction* item = menu.addAction(QString::fromLatin1(PANEL_MENU_TEXT));
+        item->setCheckable(true);
+        item->setChecked(shown_);
+        connect(item, &QAction::toggled, this, [this](bool on) {
+            SetShown(on);
+            dialog_.Settings().SetValue(SETTING_PANEL, on);
+        });
+    });
+    dialog_.AddChangeListener([this] {
+        if (shown_) Refresh(); // hidden, a key costs nothing here
+    });
+    if (dialog_.Settings().Value(SETTING_PANEL, false)) SetShown(true);
+}
+
+void CStackPanel::SetShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    if (shown && areas_.empty()) Build();
+    const CDialogUnits units(dialog_.font());
+    dialog_.ExtendWindow(shown ? units.ToPixels(0, 0, kPanelWidth, kPanelHeight).size() : QSize());
+    for (QWidget* area : areas_)
+        area->setVisible(shown);
+    if (shown) Refresh();
+}
+
+QLabel* CStackPanel::AddLabel(QWidget* parent, const QString& name, int x, int y, int width,
+                              int height) {
+    const CDialogUnits units(dialog_.font());
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAccessibleName(name);
+    // Reachable from the keyboard after the keypad, so a screen reader can walk the rows.
+    label->setFocusPolicy(Qt::TabFocus);
+    const QPoint origin = parent->pos();
+    label->setGeometry(units.ToPixels(x, y, width, height).translated(-origin));
+    return label;
+}
+
+void CStackPanel::Build() {
+    const CDialogUnits units(dialog_.font());
+    // Two areas, so that the keypad's corner stays the dialog's own.
+    auto* right = new QWidget(&dialog_);
+    right->setGeometry(units.ToPixels(kRightX - 2, 0, kPanelWidth - kRightX + 2, kBelowY - 2));
+    auto* below = new QWidget(&dialog_);
+    below->setGeometry(units.ToPixels(0, kBelowY - 2, kPanelWidth, kPanelHeight - kBelowY + 2));
+    areas_ = {right, below};
+
+    const int baseWidth = kBaseChars * kCharWidth;
+    baseTitle_.label =
+        AddLabel(right, QStringLiteral("X in every base"), kRightX, 6, baseWidth, kLineHeight);
+    int y = 6 + kLineHeight + 3;
+    for (std::size_t i = 0; i < baseRows_.size(); ++i) {
+        const int lines = i == BinRow ? 2 : 1;
+        baseRows_[i].label = AddLabel(right, QString::fromLatin1(kBaseNames[i]), kRightX, y,
+                                      baseWidth, lines * kLineHeight);
+        y += lines * (kLineHeight + 1);
+    }
+
+    const int levelWidth = kLevelChars * kCharWidth;
+    y = kBelowY;
+    stackHeader_.label =
+        AddLabel(below, QStringLiteral("stack columns"), kLevelsX, y, levelWidth, kLineHeight);
+    for (std::size_t i = 0; i < stackRows_.size(); ++i) {
+        y += kLineHeight;
+        stackRows_[i].label = AddLabel(below, QString::fromLatin1(kLevelNames[i]), kLevelsX, y,
+                                       levelWidth, kLineHeight);
+    }
+    y += kLineHeight + 4;
+    for (std::size_t i = 0; i < registerRows_.size(); ++i) {
+        const QString number = QString::number(static_cast<int>(i), 16).toUpper();
+        registerRows_[i].label = AddLabel(below, QStringLiteral("register ") + number, kLevelsX, y,
+                                          levelWidth, kLineHeight);
+        y += kLineHeight;
+    }
+
+    // The bit field: four rows of sixteen, bit 63 first, a gap between nibbles and a wider one
+    // between bytes; each row names its first and last bit.
+    const int fieldWidth = kPanelWidth - kBitsX - 4;
+    bitsTitle_.label =
+        AddLabel(below, QStringLiteral("bits of X"), kBitsX, kBelowY, fieldWidth, kLineHeight);
+    bitField_ = new QWidget(below);
+    bitField_->setGeometry(
+        units.ToPixels(kBitsX, kBelowY + kLineHeight + 2, fieldWidth, 4 * kBitRowPitch)
+            .translated(-below->pos()));
+    for (int row = 0; row < 4; ++row) {
+        const int top = 63 - 16 * row;
+        const int rowY = row * kBitRowPitch;
+        auto* first = new QLabel(QString::number(top), bitField_);
+        first->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        first->setGeometry(units.ToPixels(0, rowY, 2 * kCharWidth, kBitPitch));
+        int x = 2 * kCharWidth + 2;
+        for (int k = 0; k < 16; ++k) {
+            const int bit = top - k;
+            auto* box = new QCheckBox(bitField_);
+            box->setAccessibleName(QStringLiteral("bit %1").arg(bit));
+            box->setToolTip(QStringLiteral("bit %1").arg(bit));
+            box->setFocusPolicy(Qt::TabFocus); // a click leaves the focus on the keypad
+            box->setGeometry(units.ToPixels(x, rowY, kBitPitch, kBitPitch));
+            connect(box, &QCheckBox::clicked, this, [this, bit] {
+                dialog_.Perform([bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
+            });
+            bitBoxes_[static_cast<std::size_t>(bit)] = box;
+            x += kBitPitch;
+            if (k == 7)
+                x += 6;
+            else if (k % 4 == 3)
+                x += 3;
+        }
+        auto* last = new QLabel(QString::number(top - 15), bitField_);
+        last->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        last->setGeometry(units.ToPixels(x + 2, rowY, 2 * kCharWidth, kBitPitch));
+    }
+    nextKey_.label =
+        AddLabel(below, QStringLiteral("next key"), kBitsX,
+                 kBelowY + kLineHeight + 8 + 4 * kBitRowPitch, fieldWidth, 4 * kLineHeight);
+    nextKey_.label->setWordWrap(true);
+}
+
+void CStackPanel::SetRow(Row& row, const QString& text, const QString& spoken) {
+    if (row.text == text) return;
+    row.text = text;
+    row.label->setText(text);
+    row.label->setAccessibleDescription(spoken);
+}
+
+void CStackPanel::Refresh() {
+    TakeSnapshot(dialog_.Engine(), snapshot_);
+    const CalcSnapshot& s = snapshot_;
+
+    const QString places = QString::number(dialog_.Engine().state.floatDigits);
+    const QString header =
+        LevelText(QString(), QStringLiteral("B ") + BaseName(s.integerBase),
+                  QStringLiteral("B signed"), QStringLiteral("F, %1 places").arg(places), false);
+    SetRow(stackHeader_, header, header.simplified());
+    for (std::size_t i = 0; i < stackRows_.size(); ++i) {
+        const LevelSnapshot& level = s.stack[i];
+        SetRow(stackRows_[i],
+               LevelText(QString::fromLatin1(kLevelTags[i]), Utf8(level.integer),
+                         Utf8(level.decimal), Utf8(level.floating), level.partsDiffer),
+               LevelSpoken(level));
+    }
+    for (std::size_t i = 0; i < registerRows_.size(); ++i) {
+        const LevelSnapshot& level = s.regs[i];
+        SetRow(registerRows_[i],
+               LevelText(QLatin1Char('R') + QString::number(static_cast<int>(i), 16).toUpper(),
+                         Utf8(level.integer), Utf8(level.decimal), Utf8(level.floating),
+                         level.partsDiffer),
+               LevelSpoken(level));
+    }
+
+    // Binary: the high groups on the first line, the last eight on the second.
+    QString binary = Utf8(s.binary);
+    if (binary.size() > kBinaryLineChars) {
+        const qsizetype split = binary.size() - kBinaryLineChars;
+        binary = binary.left(split - 1) + QLatin1Char('\n') +
+                 QString(kBaseNameChars, QLatin1Char(' ')) + binary.mid(split);
+    }
+    const std::array<QString, 8> values{
+        Utf8(s.hex),      Utf8(s.decimal),  Utf8(s.unsignedDecimal),
+        Utf8(s.octal),    binary,           CharacterText(s.characterCode),
+        Utf8(s.shortest), Utf8(s.floatBits)};
+    for (std::size_t i = 0; i < baseRows_.size(); ++i) {
+        const QString text =
+            QString::fromLatin1(kBaseTags[i]).leftJustified(kBaseNameChars) + values[i];
+        SetRow(baseRows_[i], text, values[i].simplified());
+    }
+    const QString entry =
+        QString::fromLatin1(s.entry.data(), static_cast<qsizetype>(s.entry.size()));
+    // The empty entry of a fresh start or a mode switch is no value yet: nothing to point at.
+    const bool entryPending = s.typing && !s.entry.empty();
+    SetRow(baseTitle_,
+           entryPending ? QStringLiteral("X in every base (committed; entry pending)")
+                    : QStringLiteral("X in every base"),
+           entryPending ? QStringLiteral("an entry is being typed; X is the committed value")
+                    : QString());
+
+    SetRow(bitsTitle_,
+           s.bitsClickable ? QStringLiteral("bits of X (click one to flip it)")
+                           : QStringLiteral("bits of X (BIN, OCT, DEC, HEX flip them)"),
+           QString());
+    if (bitField_->isEnabled() != s.bitsClickable) bitField_->setEnabled(s.bitsClickable);
+    for (std::size_t bit = 0; bit < bitBoxes_.size(); ++bit) {
+        bitBoxes_[bit]->setChecked(((s.bits >> bit) & 1) != 0);
+    }
+
+    QString next;
+    if (entryPending) next = QStringLiteral("Typing \u201C%1\u201D: not yet in X.").arg(entry);
+    if (!s.nextKey.empty()) {
+        if (!next.isEmpty()) next += QLatin1Char('\n');
+        next += Utf8(s.nextKey);
+    }
+    SetRow(nextKey_, next, next);
+}
+
+} // namespace kalvo
