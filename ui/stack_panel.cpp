@@ -260,13 +260,13 @@ void CStackPanel::Refresh() {
     }
     const QString entry =
         QString::fromLatin1(s.entry.data(), static_cast<qsizetype>(s.entry.size()));
-    // The empty entry of a fresh start or a mode switch is no value yet: nothing to point at.
+    // The empty entry of a fresh start is no value yet: nothing to point at.
     const bool entryPending = s.typing && !s.entry.empty();
     SetRow(baseTitle_,
            entryPending ? QStringLiteral("X in every base (committed; entry pending)")
-                    : QStringLiteral("X in every base"),
+                        : QStringLiteral("X in every base"),
            entryPending ? QStringLiteral("an entry is being typed; X is the committed value")
-                    : QString());
+                        : QString());
 
     SetRow(bitsTitle_,
            s.bitsClickable ? QStringLiteral("bits of X (click one to flip it)")
