@@ -14,27 +14,37 @@ namespace kalvo {
 namespace {
 
 // The panel's grid, in dialog units. The keypad's template is 231 x 146; the X rows stand
-// right of it, the stack, the registers and the bits below it.
+// right of it, the stack and register rows below it, and the bit field right of those.
+constexpr int kCharWidth = 4; // one character of the fixed-pitch dialog font
+constexpr int kLineHeight = 8;
 constexpr int kRightX = 236; // X in every base
 constexpr int kBelowY = 150; // the top of the lower part
-constexpr int kLineHeight = 8;
-constexpr int kLevelsX = 7;  // the stack and register rows, under the keypad's first column
-constexpr int kBitsX = 290;  // the bit field
-constexpr int kBitPitch = 8; // one check box
-constexpr int kBitRowPitch = 11;
-constexpr int kCharWidth = 4; // the dialog font's character, in dialog units
 
 // A level row: name, B in the base, B signed, F, and the mark of parts that differ.
 constexpr int kNameChars = 4;
 constexpr int kLevelChars =
     kNameChars + SNAPSHOT_INTEGER_CHARS + 1 + SNAPSHOT_DECIMAL_CHARS + 1 + SNAPSHOT_FLOAT_CHARS + 2;
+constexpr int kLevelsX = 7; // under the keypad's first column
+
 // An X row: a 7-character name, then the value; binary is two lines of eight groups.
 constexpr int kBaseNameChars = 7;
 constexpr int kBinaryLineChars = 8 * 5 - 1;
 constexpr int kBaseChars = kBaseNameChars + kBinaryLineChars;
 
-constexpr int kPanelWidth = kBitsX + 2 * kCharWidth + 2 + 16 * kBitPitch + 12 + 2 * kCharWidth + 8;
+// The bit field: a row is its first bit's number, sixteen boxes with a gap after each nibble
+// and a wider one between the bytes, and its last bit's number.
+constexpr int kBitsX = kLevelsX + kLevelChars * kCharWidth + 10;
+constexpr int kBitPitch = 8; // one check box
+constexpr int kBitRowPitch = 11;
+constexpr int kNibbleGap = 3;
+constexpr int kBitNumberWidth = 3 * kCharWidth; // room to spare for a font a little wider
+constexpr int kByteGap = 6;
+constexpr int kBitRowWidth =
+    kBitNumberWidth + 2 + 16 * kBitPitch + 2 * kNibbleGap + kByteGap + 2 + kBitNumberWidth;
+
+constexpr int kPanelWidth = kBitsX + kBitRowWidth + 6;
 constexpr int kPanelHeight = kBelowY + (STACK_LEVELS + REGISTER_COUNT + 2) * kLineHeight + 8;
+static_assert(kRightX + kBaseChars * kCharWidth + 4 <= kPanelWidth);
 
 constexpr std::array<const char*, STACK_LEVELS> kLevelNames{"X", "Y", "Z", "T", "fifth level"};
 constexpr std::array<const char*, STACK_LEVELS> kLevelTags{"X", "Y", "Z", "T", "5th"};
@@ -169,7 +179,7 @@ void CStackPanel::Build() {
 
     // The bit field: four rows of sixteen, bit 63 first, a gap between nibbles and a wider one
     // between bytes; each row names its first and last bit.
-    const int fieldWidth = kPanelWidth - kBitsX - 4;
+    const int fieldWidth = kBitRowWidth;
     bitsTitle_.label =
         AddLabel(below, QStringLiteral("bits of X"), kBitsX, kBelowY, fieldWidth, kLineHeight);
     bitField_ = new QWidget(below);
@@ -181,8 +191,8 @@ void CStackPanel::Build() {
         const int rowY = row * kBitRowPitch;
         auto* first = new QLabel(QString::number(top), bitField_);
         first->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        first->setGeometry(units.ToPixels(0, rowY, 2 * kCharWidth, kBitPitch));
-        int x = 2 * kCharWidth + 2;
+        first->setGeometry(units.ToPixels(0, rowY, kBitNumberWidth, kBitPitch));
+        int x = kBitNumberWidth + 2;
         for (int k = 0; k < 16; ++k) {
             const int bit = top - k;
             auto* box = new QCheckBox(bitField_);
@@ -196,13 +206,13 @@ void CStackPanel::Build() {
             bitBoxes_[static_cast<std::size_t>(bit)] = box;
             x += kBitPitch;
             if (k == 7)
-                x += 6;
+                x += kByteGap;
             else if (k % 4 == 3)
-                x += 3;
+                x += kNibbleGap;
         }
         auto* last = new QLabel(QString::number(top - 15), bitField_);
         last->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        last->setGeometry(units.ToPixels(x + 2, rowY, 2 * kCharWidth, kBitPitch));
+        last->setGeometry(units.ToPixels(x + 2, rowY, kBitNumberWidth, kBitPitch));
     }
     nextKey_.label =
         AddLabel(below, QStringLiteral("next key"), kBitsX,
