@@ -8,6 +8,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
 
 namespace kalvo {
 
@@ -126,18 +130,63 @@ void CStackPanel::SetShown(bool shown) {
     if (shown) Refresh();
 }
 
-QLabel* CStackPanel::AddLabel(QWidget* parent, const QString& name, int x, int y, int width,
-                              int height) {
-    const CDialogUnits units(dialog_.font());
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setAccessibleName(name);
+CPanelRow::CPanelRow(const QString& name, QWidget* parent) : QWidget(parent) {
+    setAccessibleName(name);
     // Reachable from the keyboard after the keypad, so a screen reader can walk the rows.
-    label->setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CPanelRow::SetText(const QString& text, const QString& spoken) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleDescription(spoken);
+    update();
+}
+
+void CPanelRow::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | (wordWrap_ ? Qt::TextWordWrap : 0),
+                     text_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void CPanelRow::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CPanelRow::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void CBitBox::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const int side = std::min(width(), height()) - 3;
+    const QRect box((width() - side) / 2, (height() - side) / 2, side, side);
+    painter.setPen(palette().color(group, QPalette::WindowText));
+    painter.setBrush(palette().color(group, isChecked() ? QPalette::WindowText : QPalette::Base));
+    painter.drawRect(box);
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+CPanelRow* CStackPanel::AddRow(QWidget* parent, const QString& name, int x, int y, int width,
+                               int height) {
+    const CDialogUnits units(dialog_.font());
+    auto* row = new CPanelRow(name, parent);
     const QPoint origin = parent->pos();
-    label->setGeometry(units.ToPixels(x, y, width, height).translated(-origin));
-    return label;
+    row->setGeometry(units.ToPixels(x, y, width, height).translated(-origin));
+    return row;
 }
 
 void CStackPanel::Build() {
@@ -150,38 +199,38 @@ void CStackPanel::Build() {
     areas_ = {right, below};
 
     const int baseWidth = kBaseChars * kCharWidth;
-    baseTitle_.label =
-        AddLabel(right, QStringLiteral("X in every base"), kRightX, 6, baseWidth, kLineHeight);
+    baseTitle_ =
+        AddRow(right, QStringLiteral("X in every base"), kRightX, 6, baseWidth, kLineHeight);
     int y = 6 + kLineHeight + 3;
     for (std::size_t i = 0; i < baseRows_.size(); ++i) {
         const int lines = i == BinRow ? 2 : 1;
-        baseRows_[i].label = AddLabel(right, QString::fromLatin1(kBaseNames[i]), kRightX, y,
-                                      baseWidth, lines * kLineHeight);
+        baseRows_[i] = AddRow(right, QString::fromLatin1(kBaseNames[i]), kRightX, y, baseWidth,
+                              lines * kLineHeight);
         y += lines * (kLineHeight + 1);
     }
 
     const int levelWidth = kLevelChars * kCharWidth;
     y = kBelowY;
-    stackHeader_.label =
-        AddLabel(below, QStringLiteral("stack columns"), kLevelsX, y, levelWidth, kLineHeight);
+    stackHeader_ =
+        AddRow(below, QStringLiteral("stack columns"), kLevelsX, y, levelWidth, kLineHeight);
     for (std::size_t i = 0; i < stackRows_.size(); ++i) {
         y += kLineHeight;
-        stackRows_[i].label = AddLabel(below, QString::fromLatin1(kLevelNames[i]), kLevelsX, y,
-                                       levelWidth, kLineHeight);
+        stackRows_[i] = AddRow(below, QString::fromLatin1(kLevelNames[i]), kLevelsX, y, levelWidth,
+                               kLineHeight);
     }
     y += kLineHeight + 4;
     for (std::size_t i = 0; i < registerRows_.size(); ++i) {
         const QString number = QString::number(static_cast<int>(i), 16).toUpper();
-        registerRows_[i].label = AddLabel(below, QStringLiteral("register ") + number, kLevelsX, y,
-                                          levelWidth, kLineHeight);
+        registerRows_[i] = AddRow(below, QStringLiteral("register ") + number, kLevelsX, y,
+                                  levelWidth, kLineHeight);
         y += kLineHeight;
     }
 
     // The bit field: four rows of sixteen, bit 63 first, a gap between nibbles and a wider one
     // between bytes; each row names its first and last bit.
     const int fieldWidth = kBitRowWidth;
-    bitsTitle_.label =
-        AddLabel(below, QStringLiteral("bits of X"), kBitsX, kBelowY, fieldWidth, kLineHeight);
+    bitsTitle_ =
+        AddRow(below, QStringLiteral("bits of X"), kBitsX, kBelowY, fieldWidth, kLineHeight);
     bitField_ = new QWidget(below);
     bitField_->setGeometry(
         units.ToPixels(kBitsX, kBelowY + kLineHeight + 2, fieldWidth, 4 * kBitRowPitch)
@@ -195,7 +244,7 @@ void CStackPanel::Build() {
         int x = kBitNumberWidth + 2;
         for (int k = 0; k < 16; ++k) {
             const int bit = top - k;
-            auto* box = new QCheckBox(bitField_);
+            auto* box = new CBitBox(bitField_);
             box->setAccessibleName(QStringLiteral("bit %1").arg(bit));
             box->setToolTip(QStringLiteral("bit %1").arg(bit));
             box->setFocusPolicy(Qt::TabFocus); // a click leaves the focus on the keypad
@@ -214,17 +263,9 @@ void CStackPanel::Build() {
         last->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         last->setGeometry(units.ToPixels(x + 2, rowY, kBitNumberWidth, kBitPitch));
     }
-    nextKey_.label =
-        AddLabel(below, QStringLiteral("next key"), kBitsX,
-                 kBelowY + kLineHeight + 8 + 4 * kBitRowPitch, fieldWidth, 4 * kLineHeight);
-    nextKey_.label->setWordWrap(true);
-}
-
-void CStackPanel::SetRow(Row& row, const QString& text, const QString& spoken) {
-    if (row.text == text) return;
-    row.text = text;
-    row.label->setText(text);
-    row.label->setAccessibleDescription(spoken);
+    nextKey_ = AddRow(below, QStringLiteral("next key"), kBitsX,
+                      kBelowY + kLineHeight + 8 + 4 * kBitRowPitch, fieldWidth, 4 * kLineHeight);
+    nextKey_->SetWordWrap(true);
 }
 
 void CStackPanel::Refresh() {
@@ -235,21 +276,25 @@ void CStackPanel::Refresh() {
     const QString header =
         LevelText(QString(), QStringLiteral("B ") + BaseName(s.integerBase),
                   QStringLiteral("B signed"), QStringLiteral("F, %1 places").arg(places), false);
-    SetRow(stackHeader_, header, header.simplified());
+    stackHeader_->SetText(header, header.simplified());
+    // The spoken form is built only for a row whose text changed.
+    const auto setLevel = [](CPanelRow* row, const QString& text, const LevelSnapshot& level) {
+        if (text != row->Text()) row->SetText(text, LevelSpoken(level));
+    };
     for (std::size_t i = 0; i < stackRows_.size(); ++i) {
         const LevelSnapshot& level = s.stack[i];
-        SetRow(stackRows_[i],
-               LevelText(QString::fromLatin1(kLevelTags[i]), Utf8(level.integer),
-                         Utf8(level.decimal), Utf8(level.floating), level.partsDiffer),
-               LevelSpoken(level));
+        setLevel(stackRows_[i],
+                 LevelText(QString::fromLatin1(kLevelTags[i]), Utf8(level.integer),
+                           Utf8(level.decimal), Utf8(level.floating), level.partsDiffer),
+                 level);
     }
     for (std::size_t i = 0; i < registerRows_.size(); ++i) {
         const LevelSnapshot& level = s.regs[i];
-        SetRow(registerRows_[i],
-               LevelText(QLatin1Char('R') + QString::number(static_cast<int>(i), 16).toUpper(),
-                         Utf8(level.integer), Utf8(level.decimal), Utf8(level.floating),
-                         level.partsDiffer),
-               LevelSpoken(level));
+        setLevel(registerRows_[i],
+                 LevelText(QLatin1Char('R') + QString::number(static_cast<int>(i), 16).toUpper(),
+                           Utf8(level.integer), Utf8(level.decimal), Utf8(level.floating),
+                           level.partsDiffer),
+                 level);
     }
 
     // Binary: the high groups on the first line, the last eight on the second.
@@ -266,22 +311,22 @@ void CStackPanel::Refresh() {
     for (std::size_t i = 0; i < baseRows_.size(); ++i) {
         const QString text =
             QString::fromLatin1(kBaseTags[i]).leftJustified(kBaseNameChars) + values[i];
-        SetRow(baseRows_[i], text, values[i].simplified());
+        baseRows_[i]->SetText(text, values[i].simplified());
     }
     const QString entry =
         QString::fromLatin1(s.entry.data(), static_cast<qsizetype>(s.entry.size()));
     // The empty entry of a fresh start is no value yet: nothing to point at.
     const bool entryPending = s.typing && !s.entry.empty();
-    SetRow(baseTitle_,
-           entryPending ? QStringLiteral("X in every base (committed; entry pending)")
-                        : QStringLiteral("X in every base"),
-           entryPending ? QStringLiteral("an entry is being typed; X is the committed value")
-                        : QString());
+    baseTitle_->SetText(entryPending ? QStringLiteral("X in every base (committed; entry pending)")
+                                     : QStringLiteral("X in every base"),
+                        entryPending
+                            ? QStringLiteral("an entry is being typed; X is the committed value")
+                            : QString());
 
-    SetRow(bitsTitle_,
-           s.bitsClickable ? QStringLiteral("bits of X (click one to flip it)")
-                           : QStringLiteral("bits of X (BIN, OCT, DEC, HEX flip them)"),
-           QString());
+    bitsTitle_->SetText(s.bitsClickable
+                            ? QStringLiteral("bits of X (click one to flip it)")
+                            : QStringLiteral("bits of X (BIN, OCT, DEC, HEX flip them)"),
+                        QString());
     if (bitField_->isEnabled() != s.bitsClickable) bitField_->setEnabled(s.bitsClickable);
     for (std::size_t bit = 0; bit < bitBoxes_.size(); ++bit) {
         bitBoxes_[bit]->setChecked(((s.bits >> bit) & 1) != 0);
@@ -293,7 +338,7 @@ void CStackPanel::Refresh() {
         if (!next.isEmpty()) next += QLatin1Char('\n');
         next += Utf8(s.nextKey);
     }
-    SetRow(nextKey_, next, next);
+    nextKey_->SetText(next, next);
 }
 
 } // namespace kalvo

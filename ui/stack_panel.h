@@ -8,15 +8,15 @@
 
 #include "snapshot.h"
 
+#include <QCheckBox>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <array>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
-class QWidget;
 
 namespace kalvo {
 
@@ -24,6 +24,40 @@ class CCalcDlg;
 
 /// The context menu's check item.
 inline constexpr char PANEL_MENU_TEXT[] = "Show the stack and registers";
+
+/// One row of the panel: fixed-pitch text (a line or two), reachable with Tab. Screen readers
+/// get its name ("X", "register 3", "hexadecimal") and, as its description, what it shows.
+/// It paints its text itself: a focusable QLabel lays its text out as a document on every
+/// change, which would cost more than the rest of a key.
+class CPanelRow : public QWidget {
+public:
+    CPanelRow(const QString& name, QWidget* parent);
+    /// Shows text; spoken is the description screen readers get. Unchanged texts cost nothing.
+    void SetText(const QString& text, const QString& spoken);
+    const QString& Text() const { return text_; }
+    void SetWordWrap(bool wrap) { wordWrap_ = wrap; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString text_;
+    bool wordWrap_ = false;
+};
+
+/// One bit of the field: a check box (so screen readers and tests know it as one) that draws
+/// itself as a plain square, filled when the bit is set. The style's check box costs ten times
+/// as much to paint, and a roll of the stack can repaint all 64.
+class CBitBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
 
 class CStackPanel : public QObject {
 public:
@@ -36,30 +70,24 @@ public:
     void SetShown(bool shown);
 
 private:
-    struct Row {
-        QLabel* label = nullptr;
-        QString text; ///< what the label shows, kept to skip unchanged rows
-    };
-
     void Build();
     void Refresh();
-    QLabel* AddLabel(QWidget* parent, const QString& name, int x, int y, int width, int height);
-    void SetRow(Row& row, const QString& text, const QString& spoken);
+    CPanelRow* AddRow(QWidget* parent, const QString& name, int x, int y, int width, int height);
 
     CCalcDlg& dialog_;
     bool shown_ = false;
     CalcSnapshot snapshot_;
 
     std::vector<QWidget*> areas_; ///< the containers: right of the keypad, below it
-    Row stackHeader_;
-    std::array<Row, STACK_LEVELS> stackRows_;
-    std::array<Row, REGISTER_COUNT> registerRows_;
-    std::array<Row, 8> baseRows_;
-    Row baseTitle_;
-    Row bitsTitle_;
-    Row nextKey_;
+    CPanelRow* stackHeader_ = nullptr;
+    std::array<CPanelRow*, STACK_LEVELS> stackRows_{};
+    std::array<CPanelRow*, REGISTER_COUNT> registerRows_{};
+    std::array<CPanelRow*, 8> baseRows_{};
+    CPanelRow* baseTitle_ = nullptr;
+    CPanelRow* bitsTitle_ = nullptr;
+    CPanelRow* nextKey_ = nullptr;
     QWidget* bitField_ = nullptr;
-    std::array<QCheckBox*, 64> bitBoxes_{};
+    std::array<CBitBox*, 64> bitBoxes_{};
 };
 
 } // namespace kalvo

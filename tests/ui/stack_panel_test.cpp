@@ -33,10 +33,19 @@ template <class T> T* Named(const CCalcDlg& dialog, const QString& name) {
     return nullptr;
 }
 
+// The multiply key is named "X" too: only rows count.
+const CPanelRow* Row(const CCalcDlg& dialog, const QString& name) {
+    for (const QWidget* widget : dialog.findChildren<QWidget*>()) {
+        const auto* row = dynamic_cast<const CPanelRow*>(widget);
+        if (row != nullptr && row->accessibleName() == name) return row;
+    }
+    return nullptr;
+}
+
 /// A panel row's text with its column padding collapsed: "X -5 -5 -5,00".
 QString RowText(const CCalcDlg& dialog, const QString& name) {
-    const QLabel* label = Named<QLabel>(dialog, name);
-    return label != nullptr ? label->text().simplified() : QStringLiteral("<no row %1>").arg(name);
+    const CPanelRow* row = Row(dialog, name);
+    return row != nullptr ? row->Text().simplified() : QStringLiteral("<no row %1>").arg(name);
 }
 
 QCheckBox* Bit(const CCalcDlg& dialog, int bit) {
@@ -92,7 +101,7 @@ void StackPanelTest::hiddenTheWindowIsTheTemplate() {
     Window window;
     QCOMPARE(window.dialog.size(), TemplateSize(window.dialog));
     // Nothing of the panel exists until it is first shown.
-    QCOMPARE(Named<QLabel>(window.dialog, QStringLiteral("X")), nullptr);
+    QCOMPARE(Row(window.dialog, QStringLiteral("X")), nullptr);
     QCOMPARE(window.dialog.findChildren<QCheckBox*>().size(), 1); // the save box
 }
 
@@ -112,14 +121,14 @@ void StackPanelTest::shownTheWindowGrowsAndTheKeypadStays() {
     for (const auto& [id, rect] : keypad)
         QCOMPARE(window.dialog.Control(id)->geometry(), rect);
     // Every row lies inside the window.
-    for (const QLabel* label : window.dialog.findChildren<QLabel*>()) {
-        const QRect inWindow(label->mapTo(&window.dialog, QPoint(0, 0)), label->size());
-        QVERIFY2(window.dialog.rect().contains(inWindow), qPrintable(label->accessibleName()));
+    for (const QWidget* widget : window.dialog.findChildren<QWidget*>()) {
+        const QRect inWindow(widget->mapTo(&window.dialog, QPoint(0, 0)), widget->size());
+        QVERIFY2(window.dialog.rect().contains(inWindow), qPrintable(widget->accessibleName()));
     }
 
     TogglePanelFromMenu(window.dialog);
     QCOMPARE(window.dialog.size(), TemplateSize(window.dialog));
-    QVERIFY(!Named<QLabel>(window.dialog, QStringLiteral("X"))->isVisible());
+    QVERIFY(!Row(window.dialog, QStringLiteral("X"))->isVisible());
 }
 
 void StackPanelTest::rowsShowTheState_data() {
@@ -210,7 +219,7 @@ void StackPanelTest::rowsShowTheState() {
     for (qsizetype i = 0; i < names.size(); ++i)
         QCOMPARE(RowText(dialog, names[i]), bases[i]);
     QCOMPARE(RowText(dialog, QStringLiteral("next key")), nextKey);
-    QCOMPARE(Named<QLabel>(dialog, QStringLiteral("X in every base"))->text().contains("pending"),
+    QCOMPARE(Row(dialog, QStringLiteral("X in every base"))->Text().contains("pending"),
              nextKey.startsWith("Typing"));
     const auto pattern = static_cast<quint64>(dialog.Engine().state.X().B);
     for (int bit = 0; bit < 64; ++bit)
@@ -289,7 +298,7 @@ void StackPanelTest::theChoiceIsRememberedAcrossRuns() {
         Window window(options);
         shown = window.dialog.size();
         QVERIFY(shown.width() > TemplateSize(window.dialog).width());
-        QVERIFY(Named<QLabel>(window.dialog, QStringLiteral("X"))->isVisible());
+        QVERIFY(Row(window.dialog, QStringLiteral("X"))->isVisible());
         TogglePanelFromMenu(window.dialog);
     }
     {
