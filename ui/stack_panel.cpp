@@ -4,6 +4,7 @@
 #include "dialog_templates.h"
 #include "keypad.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -101,6 +102,23 @@ QString CharacterText(int code) {
     return QChar(code) + QStringLiteral("  (code %1)").arg(code);
 }
 
+// A row reads as static text: its name says which row, its description what it shows, and its
+// value is the text as drawn.
+class CPanelRowAccessible : public QAccessibleWidget {
+public:
+    explicit CPanelRowAccessible(CPanelRow* row)
+        : QAccessibleWidget(row, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return static_cast<const CPanelRow*>(widget())->Text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* PanelRowAccessible(const QString& /*className*/, QObject* object) {
+    if (auto* row = dynamic_cast<CPanelRow*>(object)) return new CPanelRowAccessible(row);
+    return nullptr;
+}
+
 } // namespace
 
 CStackPanel::CStackPanel(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialog) {
@@ -190,6 +208,11 @@ CPanelRow* CStackPanel::AddRow(QWidget* parent, const QString& name, int x, int 
 }
 
 void CStackPanel::Build() {
+    static const bool accessibleRows = [] {
+        QAccessible::installFactory(PanelRowAccessible);
+        return true;
+    }();
+    (void)accessibleRows;
     const CDialogUnits units(dialog_.font());
     // Two areas, so that the keypad's corner stays the dialog's own.
     auto* right = new QWidget(&dialog_);
@@ -249,7 +272,10 @@ void CStackPanel::Build() {
             box->setToolTip(QStringLiteral("bit %1").arg(bit));
             box->setFocusPolicy(Qt::TabFocus); // a click leaves the focus on the keypad
             box->setGeometry(units.ToPixels(x, rowY, kBitPitch, kBitPitch));
-            connect(box, &QCheckBox::clicked, this, [this, bit] {
+            // Any change the user makes (a click, Space, a screen reader's toggle action) is a
+            // key; the refresh then sets every box from X again.
+            connect(box, &QCheckBox::toggled, this, [this, bit] {
+                if (settingBits_) return;
                 dialog_.Perform([bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
             });
             bitBoxes_[static_cast<std::size_t>(bit)] = box;
@@ -328,9 +354,11 @@ void CStackPanel::Refresh() {
                             : QStringLiteral("bits of X (BIN, OCT, DEC, HEX flip them)"),
                         QString());
     if (bitField_->isEnabled() != s.bitsClickable) bitField_->setEnabled(s.bitsClickable);
+    settingBits_ = true;
     for (std::size_t bit = 0; bit < bitBoxes_.size(); ++bit) {
         bitBoxes_[bit]->setChecked(((s.bits >> bit) & 1) != 0);
     }
+    settingBits_ = false;
 
     QString next;
     if (entryPending) next = QStringLiteral("Typing \u201C%1\u201D: not yet in X.").arg(entry);

@@ -88,6 +88,7 @@ private:
     CPanelRow* nextKey_ = nullptr;
     QWidget* bitField_ = nullptr;
     std::array<CBitBox*, 64> bitBoxes_{};
+    bool settingBits_ = false; ///< the refresh is setting the boxes: no toggle is a key
 };
 
 } // namespace kalvo

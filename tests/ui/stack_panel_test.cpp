@@ -93,6 +93,7 @@ private slots:
     void typedCharactersRefreshThePanel();
     void bitClicksMatchTheRunner();
     void bitsAreNotClickableInFloatMode();
+    void spaceOnAFocusedBitFlipsIt();
     void theChoiceIsRememberedAcrossRuns();
     void rowsAndBitsAreNamedAndFollowTheKeypadInTabOrder();
 };
@@ -283,6 +284,20 @@ void StackPanelTest::bitsAreNotClickableInFloatMode() {
     QVERIFY(box->isChecked()); // the bits of B = 5 are shown all the same
     window.Click(QStringLiteral("DEC"));
     QVERIFY(box->isEnabled());
+}
+
+void StackPanelTest::spaceOnAFocusedBitFlipsIt() {
+    Window window({}, WithPanel());
+    window.Click(QStringLiteral("OCT 7"));
+    QCheckBox* box = Bit(window.dialog, 3);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(window.Display()->text(), QStringLiteral("17"));
+    QVERIFY(box->isChecked());
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(window.Display()->text(), QStringLiteral("7"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(window.dialog.beepCount, 0);
 }
 
 void StackPanelTest::theChoiceIsRememberedAcrossRuns() {
