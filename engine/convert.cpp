@@ -328,10 +328,8 @@ std::string FormatShortest(double v) {
 
 std::string FormatScientific(double v, int places, char separator) {
     if (std::isnan(v) || std::isinf(v)) return FormatShortest(v);
-    std::array<char, 48> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v,
-                                      std::chars_format::scientific, places);
-    std::string text(buffer.data(), result.ptr);
+    std::string text;
+    fmt::format_to(std::back_inserter(text), FMT_COMPILE("{:.{}e}"), v, places);
     for (char& c : text) {
         if (c == '.') c = separator;
     }
