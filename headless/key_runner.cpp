@@ -70,8 +70,8 @@ std::size_t LongestFixedToken() {
 // most as many characters as the display takes, of at most 4 bytes each (a malformed byte
 // counts as one character). A paste: text is one number literal: the longest that means
 // something, the exact decimal digits of a double with separators between them, stays well
-// within 4096 bytes. A copy: text is a form's name.
-std::array<std::pair<std::string_view, std::size_t>, 3> PrefixedTokens() {
+// within 4096 bytes. A copy: text is a form's name; a bit: number has two digits.
+std::array<std::pair<std::string_view, std::size_t>, 4> PrefixedTokens() {
     static const std::size_t longestForm = [] {
         std::size_t bytes = kShownForm.size();
         for (int form = 0; form <= static_cast<int>(ValueForm::Char); ++form)
@@ -81,7 +81,8 @@ std::array<std::pair<std::string_view, std::size_t>, 3> PrefixedTokens() {
     constexpr std::size_t kLongestPaste = 4096;
     return {{{kTypePrefix, 4 * static_cast<std::size_t>(DISPLAY_LIMIT)},
              {kPastePrefix, kLongestPaste},
-             {kCopyPrefix, longestForm}}};
+             {kCopyPrefix, longestForm},
+             {kBitPrefix, 2}}};
 }
 
 std::uint8_t KeyIndex(std::string_view label) {
