@@ -8,9 +8,8 @@ kalvo=$1
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=$display
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 800x600
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work windir= "$kalvo" --keyboard >"$work/kalvo.log" 2>&1 &
