@@ -6,6 +6,8 @@
 // settling time, and writes OUTDIR/window.ppm (the window's pixels) and OUTDIR/icon.bin (its
 // _NET_WM_ICON property: width, height and ARGB pixels of every size, as the window system got
 // them). Run it on an X server without a window manager (Xvfb).
+#include "window_owner.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,22 +20,6 @@
 #include <string>
 
 namespace {
-
-bool OwnedBy(Display* display, Window window, pid_t pid) {
-    static const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool owned = false;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr && count == 1) {
-        owned = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-    }
-    if (data != nullptr) XFree(data);
-    return owned;
-}
 
 bool WriteWindow(Display* display, Window window, const std::string& path) {
     XWindowAttributes attributes;

@@ -16,6 +16,8 @@
 // per-pair ratios A/B: one A run and one B run are taken back to back, so a machine whose speed
 // drifts moves both alike and the ratio stays usable. Run it on an X server without a window
 // manager (Xvfb); the server must offer the DAMAGE extension.
+#include "window_owner.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -95,22 +97,6 @@ void ReadProcess(pid_t pid, Sample& sample) {
         if (path.find(".so") != std::string::npos) objects.insert(path);
     }
     sample[OBJECTS] = static_cast<double>(objects.size());
-}
-
-bool OwnedBy(Display* display, Window window, pid_t pid) {
-    static const Atom netWmPid = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool owned = false;
-    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        data != nullptr && count == 1) {
-        owned = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
-    }
-    if (data != nullptr) XFree(data);
-    return owned;
 }
 
 // One run; false when the program ended without showing a window.
