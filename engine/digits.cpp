@@ -119,13 +119,15 @@ void CCalcEngine::OnRecall() {
 
 void CCalcEngine::OnPrefixF() {
     state.flags = (state.flags & KEEP_MODE_AND_ENTRY) | F_PREFIX;
-    prefixText = "f";
+    // assign(1, c) rather than = "f": g++ 12 at -O3 misreads the inlined copy of a short literal
+    // as an overlapping memcpy (-Wrestrict, GCC bug 105329).
+    prefixText.assign(1, 'f');
     Push();
 }
 
 void CCalcEngine::OnPrefixG() {
     state.flags = (state.flags & KEEP_MODE_AND_ENTRY) | G_PREFIX;
-    prefixText = "g";
+    prefixText.assign(1, 'g');
     Push();
 }
 

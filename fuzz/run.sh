@@ -10,7 +10,7 @@ seconds=${1:-60}
 build=${KALVO_FUZZ_BUILD:-$(dirname "$here")/build/fuzz}
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DKALVO_WERROR=ON >/dev/null
 cmake --build "$build" --target state_file_fuzzer
 
 work=$(mktemp -d)

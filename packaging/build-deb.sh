@@ -21,5 +21,6 @@ echo "$deb"
 if [ "${1:-}" = "--install" ]; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" apt-get install -y "./$deb"
+    # Waits up to ten minutes for another apt or dpkg to let go of the lock.
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y "./$deb"
 fi

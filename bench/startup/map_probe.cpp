@@ -23,6 +23,7 @@
 #include <X11/extensions/Xdamage.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,7 +105,10 @@ bool RunOnce(Display* display, char** argv, Sample& sample) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stderr); // the programs' own chatter
+        // The programs' own chatter goes to /dev/null. Plain descriptors: only async-signal-safe
+        // calls belong between fork and exec.
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (devNull >= 0) dup2(devNull, STDERR_FILENO);
         execvp(argv[0], argv);
         _exit(127);
     }

@@ -26,12 +26,13 @@ struct RenderRow {
 TEST_F(RenderTest, ShowXRendersTheModesPartOfX) {
     const RenderRow rows[] = {
         {"bin_minus_one", MODE_BIN, -1, 0.0, std::string(64, '1'), "BIN"},
-        {"bin_min", MODE_BIN, kMin, 0.0, "1" + std::string(63, '0'), "BIN"},
+        {"bin_min", MODE_BIN, kMin, 0.0, std::string("1").append(63, '0'), "BIN"},
         {"bin_zero", MODE_BIN, 0, 9.0, "0", "BIN"},
         {"bin_five", MODE_BIN, 5, 0.0, "101", "BIN"},
         {"bin_255", MODE_BIN, 255, 0.0, "11111111", "BIN"},
         {"bin_256", MODE_BIN, 256, 0.0, "100000000", "BIN"},
-        {"bin_two_pow_62", MODE_BIN, std::int64_t{1} << 62, 0.0, "1" + std::string(62, '0'), "BIN"},
+        {"bin_two_pow_62", MODE_BIN, std::int64_t{1} << 62, 0.0, std::string("1").append(62, '0'),
+         "BIN"},
         {"oct_minus_one", MODE_OCT, -1, 0.0, "1777777777777777777777", "OCT"},
         {"oct_min", MODE_OCT, kMin, 0.0, "1000000000000000000000", "OCT"},
         {"oct_zero", MODE_OCT, 0, 0.0, "0", "OCT"},

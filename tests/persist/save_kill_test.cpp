@@ -22,7 +22,7 @@ void SetCounterState(CCalcEngine& engine, std::int64_t i) {
     engine.state.floatDigits = static_cast<int>(i % 10);
     engine.state.flags = ENTRY_RESULT | static_cast<std::uint32_t>(i % 11);
     engine.displayText = std::to_string(i);
-    engine.modeText = "#" + std::to_string(i % 1000);
+    engine.modeText = std::string("#").append(std::to_string(i % 1000));
 }
 
 /// The child: saves counter values first, first + 1, ... until it is killed.

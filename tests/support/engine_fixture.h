@@ -51,12 +51,14 @@ public:
         CHeadlessView::Beep();
     }
     void MessageBox(std::string_view text, BoxIcon icon) override {
-        log.push_back("box:" + std::string(text));
+        // append rather than "box:" + ...: g++ 12 at -O3 reports a false -Wrestrict on the
+        // inlined concatenation (GCC bug 105329).
+        log.push_back(std::string("box:").append(text));
         boxes.emplace_back(text);
         CHeadlessView::MessageBox(text, icon);
     }
     void FocusControl(int id) override {
-        log.push_back("focus:" + std::to_string(id));
+        log.push_back(std::string("focus:").append(std::to_string(id)));
         CHeadlessView::FocusControl(id);
     }
     void FocusPreviousTabStop() override { log.emplace_back("focus-prev"); }
