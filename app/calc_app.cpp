@@ -2,8 +2,11 @@
 
 #include "calc_dlg.h"
 #include "calc_session.h"
+#include "exit_save.h"
+#include "session_end.h"
 #include "state_file.h"
 
+#include <csignal>
 #include <cstdlib>
 
 namespace kalvo {
@@ -21,7 +24,21 @@ int CCalcApp::InitInstance(const CommandLine& line) {
 
     CCalcDlg dialog(options, windowOptions);
     dialog.OnInitDialog();
-    dialog.exec(); // its result is not used
+    int endSignal = 0;
+    {
+        // From here on, whatever ends the program closes the window as Escape does first.
+        const CExitSave exitSave(dialog.Engine(), options);
+        const CSessionEnd sessionEnd(&dialog, [&dialog, &endSignal](const EndRequest& request) {
+            dialog.OnCancel();
+            const bool ended = !dialog.isVisible();
+            if (ended) endSignal = request.signal;
+            return ended;
+        });
+        dialog.exec(); // its result is not used
+    }
+    // A signal's own default action ends the process once the state is kept, so that the
+    // exit status tells the parent which signal it was (143 for SIGTERM in a shell).
+    if (endSignal != 0) std::raise(endSignal);
     return 0;
 }
 

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Ends the real kalvo from outside after keying values with the save box ticked: SIGTERM, SIGHUP,
+# SIGINT, and its X server going away. Keys are pressed through AT-SPI actions under Xvfb; the
+# state file left behind is read back with kalvo-keys (session_end_client.py).
+# Usage: session_end_check.sh KALVO KALVO_KEYS
+set -euo pipefail
+work=$(mktemp -d)
+cleanup() {
+    kill $(jobs -p) ${DBUS_SESSION_BUS_PID:-} 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=$display
+eval "$(dbus-launch --sh-syntax)"
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+sleep 1
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/bin/python3 "$(dirname "$0")/session_end_client.py" "$1" "$2" "$work"
