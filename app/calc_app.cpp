@@ -29,8 +29,9 @@ int CCalcApp::InitInstance(const CommandLine& line) {
         // From here on, whatever ends the program closes the window as Escape does first.
         const CExitSave exitSave(dialog.Engine(), options);
         const CSessionEnd sessionEnd(&dialog, [&dialog, &endSignal](const EndRequest& request) {
-            dialog.OnCancel();
-            const bool ended = !dialog.isVisible();
+            // A signal ends the program whatever the box would have said; the session manager
+            // lets the user be asked.
+            const bool ended = dialog.CloseOnRequest(request.mayInteract);
             if (ended) endSignal = request.signal;
             return ended;
         });

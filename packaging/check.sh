@@ -186,9 +186,9 @@ if [ -n "$deb" ]; then
     description=$(field Description)
     if [ "$(field Package)" = kalvo ] && [ "$(field Version)" = "$project_version" ] &&
         [ "$(field Section)" = utils ] && [ -n "$(field Maintainer)" ] &&
-        [[ "$(field Depends)" == *libqt6widgets6* ]] &&
+        [[ "$(field Depends)" == *libqt6widgets6* ]] && [[ "$(field Depends)" == *libcanberra0* ]] &&
         [ "$(printf '%s\n' "$description" | wc -l)" -ge 3 ]; then
-        pass "control fields: kalvo $(field Version), section utils, maintainer, dependencies from dpkg-shlibdeps, long description"
+        pass "control fields: kalvo $(field Version), section utils, maintainer, dependencies from dpkg-shlibdeps and libcanberra0, long description"
     else
         fail "control fields" "$(dpkg-deb --field "$deb")"
     fi

@@ -2,12 +2,14 @@
 
 #include "about_dlg.h"
 #include "auto_proxy.h"
+#include "bell.h"
 #include "clipboard_actions.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
 #include "keyboard_keys.h"
 #include "keypad.h"
 #include "keys.h"
+#include "save_failure_box.h"
 #include "stack_panel.h"
 #include "window_icon.h"
 
@@ -69,6 +71,8 @@ CCalcDlg::CCalcDlg(SessionOptions options, WindowOptions windowOptions, QWidget*
     new CKeyboardKeys(*this);     // owned by the dialog
     new CClipboardActions(*this); // owned by the dialog
     new CStackPanel(*this);       // owned by the dialog; builds its widgets when first shown
+    bell_ = new CBell(display_, settings_);
+    AddMenuSection([this](QMenu& menu) { bell_->AddMenuItems(menu); });
 }
 
 void CCalcDlg::AddChangeListener(std::function<void()> listener) {
@@ -232,8 +236,23 @@ bool CCalcDlg::ReadyToClose() {
 }
 
 void CCalcDlg::OnCancel() {
-    CloseCalculator(engine_, options_);
-    if (ReadyToClose()) done(2);
+    CloseOnRequest(true);
+}
+
+bool CCalcDlg::CloseOnRequest(bool mayAsk) {
+    const SaveOutcome outcome = CloseCalculator(engine_, options_);
+    if (!outcome.ok) {
+        // The state the user asked to keep is not on disk: never close over that silently.
+        const bool deleting = engine_.saveChecked != 1;
+        if (!mayAsk) {
+            ReportSaveFailure(outcome, deleting);
+        } else if (!AskCloseAnyway(this, outcome, deleting, saveFailureBoxHook)) {
+            return false;
+        }
+    }
+    if (!ReadyToClose()) return false;
+    done(2);
+    return true;
 }
 
 void CCalcDlg::closeEvent(QCloseEvent* event) {
@@ -323,7 +342,7 @@ void CCalcDlg::FocusPreviousTabStop() {
 
 void CCalcDlg::Beep() {
     ++beepCount;
-    QApplication::beep();
+    bell_->Ring();
 }
 
 void CCalcDlg::MessageBox(std::string_view text, BoxIcon icon) {

@@ -20,10 +20,12 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 
 namespace kalvo {
 
+class CBell;
 class CCalcDlgAutoProxy;
 
 /// The system command of the About box.
@@ -41,13 +43,20 @@ public:
     /// A system-menu command: the About box for CMD_ABOUT (the low four bits are ignored).
     void OnSysCommand(unsigned commandId);
     /// The close flow: pull, write or delete the state file, then end unless a proxy holds on.
+    /// When the file step fails, a warning asks whether to close anyway or stay open.
     void OnCancel();
+    /// The close flow asked from outside (a signal, the end of the session); a failed file step
+    /// asks only when `mayAsk`, and is otherwise reported on standard error and closed over.
+    /// True when the dialog has ended.
+    bool CloseOnRequest(bool mayAsk);
     /// False (and the window hidden) while an automation proxy is linked.
     bool ReadyToClose();
 
     CCalcEngine& Engine() { return engine_; }
     /// The window's own settings (kalvo-window.conf beside the state file).
     CWindowSettings& Settings() { return settings_; }
+    /// How a refusal sounds and shows (ui/bell.h).
+    CBell& Bell() { return *bell_; }
 
     /// Runs an engine operation the way a click does, then tells the change listeners.
     template <class Action> void Perform(Action&& action) {
@@ -72,6 +81,9 @@ public:
     std::function<void(const QString& text, BoxIcon icon)> messageBoxHook;
     /// When set, the About box is handed here after it is built, instead of being run (tests).
     std::function<void(QDialog& about)> aboutBoxHook;
+    /// When set, the warning of a failed save is handed here instead of being run; the button
+    /// it clicks is the answer (tests).
+    std::function<void(QMessageBox& box)> saveFailureBoxHook;
 
     // CCalcView
     std::string ControlText(int id) override;
@@ -108,6 +120,7 @@ private:
     QLabel* prefixLabel_ = nullptr;
     QCheckBox* saveBox_ = nullptr;
     QPushButton* enterKey_ = nullptr;
+    CBell* bell_ = nullptr;
     int displayLimit_ = 0;
     QSize templateSize_;
 };

@@ -1,5 +1,6 @@
 #include "exit_save.h"
 
+#include "save_failure_box.h"
 #include "state_file.h"
 
 #include <QCoreApplication>
@@ -83,7 +84,8 @@ void CExitSave::SaveNow() {
     if (!OnGuiThread()) return;
     CCalcEngine* engine = std::exchange(watch.engine, nullptr);
     if (engine == nullptr || !watch.options.useStateFile) return;
-    SaveStateFile(*engine, watch.options.clock);
+    const SaveOutcome outcome = SaveStateFile(*engine, watch.options.clock);
+    if (!outcome.ok) ReportSaveFailure(outcome, engine->saveChecked != 1);
 }
 
 bool CExitSave::IsConnectionLoss(const QString& message) {

@@ -18,7 +18,7 @@ passed = 0
 
 
 def find_window(pid):
-    for _ in range(100):
+    for _ in range(300):  # a loaded machine may take a while
         for app in pyatspi.Registry.getDesktop(0):
             try:
                 if app is not None and app.get_process_id() == pid and app.childCount:

@@ -1,0 +1,339 @@
+// A refusal is always noticed, and the state is kept however the window ends: the bell's routes
+// and the display's flash, the failed-save warning at the close, and the requests to end that
+// come from outside (signals, with a box open over the window).
+#include "bell.h"
+#include "display_flash.h"
+#include "save_failure_box.h"
+#include "session_end.h"
+#include "window_fixture.h"
+#include "window_settings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+using namespace kalvo;
+
+namespace {
+
+// Records the event sounds asked for; plays nothing.
+class CRecordedSound : public CEventSound {
+public:
+    CRecordedSound(std::vector<std::string>& played, bool playable)
+        : played_(played), playable_(playable) {}
+    bool Play(const char* eventId, const char* /*description*/) override {
+        played_.emplace_back(eventId);
+        return playable_;
+    }
+
+private:
+    std::vector<std::string>& played_;
+    bool playable_;
+};
+
+// Counts the key and input events that reach a widget: what a typing filter would see.
+class CInputCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ShortcutOverride: ++count; break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+// A path whose folder cannot exist: its parent is a plain file.
+SessionOptions UnwritableStateFile(const QTemporaryDir& folder, int saveOption) {
+    QFile plain(folder.filePath(QStringLiteral("config")));
+    plain.open(QIODevice::WriteOnly);
+    SessionOptions options;
+    options.useStateFile = true;
+    options.statePath = folder.filePath(QStringLiteral("config/kalvo/kalvo.ini")).toStdString();
+    options.saveOption = saveOption;
+    return options;
+}
+
+QStringList MenuTexts(CCalcDlg& dialog, const QString& toggle = {}) {
+    QStringList texts;
+    QTimer::singleShot(0, &dialog, [&texts, toggle] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            texts << action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString());
+            if (action->text() == toggle) action->trigger();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            dialog.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&dialog, &event);
+    return texts;
+}
+
+} // namespace
+
+class WindowEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bellRouteFollowsThePlatform_data();
+    void bellRouteFollowsThePlatform();
+    void bellSoundsByItsRoute_data();
+    void bellSoundsByItsRoute();
+    void refusedKeyRingsTheWindowsBell();
+    void flashInvertsTheDisplayAndGivesItBack();
+    void flashIsOnWhereThePlatformIsSilent();
+    void flashSettingIsAMenuItemAndRemembered();
+    void failedSaveAsksBeforeClosing_data();
+    void failedSaveAsksBeforeClosing();
+    void failedSaveOnRequestClosesWithoutAsking();
+    void signalClosesABoxFirstThenTheWindow();
+    void ignoredSignalsStayIgnored();
+};
+
+void WindowEndTest::bellRouteFollowsThePlatform_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("eventSound");
+    QTest::newRow("x11") << "xcb"
+                         << "6.4.2" << false;
+    QTest::newRow("wayland 6.4") << "wayland"
+                                 << "6.4.2" << true;
+    QTest::newRow("wayland-egl 6.8") << "wayland-egl"
+                                     << "6.8.3" << true;
+    QTest::newRow("wayland 6.9") << "wayland"
+                                 << "6.9.0" << false;
+    QTest::newRow("offscreen") << "offscreen"
+                               << "6.4.2" << false;
+}
+
+void WindowEndTest::bellRouteFollowsThePlatform() {
+    QFETCH(QString, platform);
+    QFETCH(QString, version);
+    QFETCH(bool, eventSound);
+    QCOMPARE(ChooseBellRoute(platform, QVersionNumber::fromString(version)) ==
+                 BellRoute::EventSound,
+             eventSound);
+}
+
+void WindowEndTest::bellSoundsByItsRoute_data() {
+    QTest::addColumn<bool>("eventSoundRoute");
+    QTest::addColumn<bool>("playable");
+    QTest::addColumn<int>("eventSounds");
+    QTest::addColumn<int>("platformBeeps");
+    QTest::newRow("platform") << false << true << 0 << 1;
+    QTest::newRow("event sound") << true << true << 1 << 0;
+    QTest::newRow("event sound fails, platform beep") << true << false << 1 << 1;
+}
+
+void WindowEndTest::bellSoundsByItsRoute() {
+    QFETCH(bool, eventSoundRoute);
+    QFETCH(bool, playable);
+    QFETCH(int, eventSounds);
+    QFETCH(int, platformBeeps);
+    QLineEdit display;
+    CWindowSettings settings("");
+    CBell bell(&display, settings, eventSoundRoute ? BellRoute::EventSound : BellRoute::Platform);
+    std::vector<std::string> played;
+    int beeps = 0;
+    bell.eventSound = std::make_unique<CRecordedSound>(played, playable);
+    bell.platformBeep = [&beeps] { ++beeps; };
+
+    bell.Ring();
+
+    QCOMPARE(static_cast<int>(played.size()), eventSounds);
+    if (eventSounds > 0) QCOMPARE(played.front(), std::string("bell"));
+    QCOMPARE(beeps, platformBeeps);
+}
+
+void WindowEndTest::refusedKeyRingsTheWindowsBell() {
+    Window window;
+    int beeps = 0;
+    window.dialog.Bell().platformBeep = [&beeps] { ++beeps; };
+    window.Click(QStringLiteral("DEC A 7 A"));
+    QCOMPARE(beeps, 2);
+    QCOMPARE(window.dialog.beepCount, 2);
+    QCOMPARE(window.Display()->text(), QStringLiteral("7"));
+}
+
+void WindowEndTest::flashInvertsTheDisplayAndGivesItBack() {
+    Window window;
+    window.dialog.Bell().SetFlashOn(true);
+    window.dialog.Bell().platformBeep = [] {};
+    QLineEdit* display = window.Display();
+    window.Click(QStringLiteral("DEC 4 2"));
+    const QColor base = display->palette().color(QPalette::Base);
+    const QColor text = display->palette().color(QPalette::Text);
+    CInputCounter inputs;
+    display->installEventFilter(&inputs);
+    QSignalSpy edits(display, &QLineEdit::textEdited);
+    QSignalSpy changes(display, &QLineEdit::textChanged);
+
+    window.Click(QStringLiteral("A")); // refused in DEC
+
+    const QColor flashedBase = display->palette().color(QPalette::Base);
+    QCOMPARE(flashedBase, QColor(255 - base.red(), 255 - base.green(), 255 - base.blue()));
+    QCOMPARE(display->palette().color(QPalette::Text),
+             QColor(255 - text.red(), 255 - text.green(), 255 - text.blue()));
+    QCOMPARE(display->text(), QStringLiteral("42"));
+    // Back after about 100 ms, and nothing in between that typing would react to.
+    QTRY_COMPARE_WITH_TIMEOUT(display->palette().color(QPalette::Base), base, 1000);
+    QCOMPARE(display->palette().color(QPalette::Text), text);
+    QCOMPARE(display->testAttribute(Qt::WA_SetPalette), false);
+    QCOMPARE(inputs.count, 0);
+    QCOMPARE(edits.count(), 0);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(display->text(), QStringLiteral("42"));
+    QCOMPARE(window.dialog.Engine().state.stack[0].B, 0); // 42 is still being typed
+}
+
+void WindowEndTest::flashIsOnWhereThePlatformIsSilent() {
+    QLineEdit display;
+    CWindowSettings settings("");
+    QVERIFY(CBell(&display, settings, BellRoute::EventSound).FlashOn());
+    QVERIFY(!CBell(&display, settings, BellRoute::Platform).FlashOn());
+    // A flash that is off leaves the palette alone.
+    CBell bell(&display, settings, BellRoute::Platform);
+    bell.platformBeep = [] {};
+    const QPalette before = display.palette();
+    bell.Ring();
+    QCOMPARE(display.palette(), before);
+}
+
+void WindowEndTest::flashSettingIsAMenuItemAndRemembered() {
+    QTemporaryDir folder;
+    {
+        Window window(StateFileIn(folder));
+        const QString item = QString::fromLatin1(FLASH_MENU_TEXT);
+        QVERIFY(MenuTexts(window.dialog, item).contains(item)); // unticked here; ticks it
+        QVERIFY(window.dialog.Bell().FlashOn());
+        QVERIFY(MenuTexts(window.dialog).contains(item + QStringLiteral(" [x]")));
+    }
+    const QString conf = folder.filePath(QString::fromLatin1(WINDOW_SETTINGS_FILE_NAME));
+    QFile file(conf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("flashOnRefusal=true"));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("kalvo.ini")))); // never in there
+    Window again(StateFileIn(folder));
+    QVERIFY(again.dialog.Bell().FlashOn());
+}
+
+void WindowEndTest::failedSaveAsksBeforeClosing_data() {
+    QTest::addColumn<int>("saveOption");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("save, stay open") << -1 << STAY_OPEN_TEXT << "could not be saved to";
+    QTest::newRow("save, close anyway") << -1 << CLOSE_ANYWAY_TEXT << "could not be saved to";
+    QTest::newRow("removal, stay open") << 0 << STAY_OPEN_TEXT << "could not be removed";
+}
+
+void WindowEndTest::failedSaveAsksBeforeClosing() {
+    QFETCH(int, saveOption);
+    QFETCH(QString, answer);
+    QFETCH(QString, words);
+    QTemporaryDir folder;
+    const SessionOptions options = UnwritableStateFile(folder, saveOption);
+    Window window(options);
+    window.Click(QStringLiteral("DEC 4 2"));
+    QStringList texts;
+    window.dialog.saveFailureBoxHook = [&texts, &answer](QMessageBox& box) {
+        texts << box.text();
+        QCOMPARE(box.icon(), QMessageBox::Warning);
+        QCOMPARE(box.escapeButton(), box.defaultButton()); // Escape stays open
+        QCOMPARE(qobject_cast<QPushButton*>(box.defaultButton())->text(),
+                 QString::fromLatin1(STAY_OPEN_TEXT));
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == answer) button->click();
+        }
+    };
+
+    QTest::keyClick(&window.dialog, Qt::Key_Escape);
+
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(QString::fromStdString(options.statePath)), qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(QStringLiteral("Not a directory")), qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(words), qPrintable(texts[0]));
+    const bool stayed = answer == QLatin1String(STAY_OPEN_TEXT);
+    QCOMPARE(window.dialog.isVisible(), stayed);
+    if (!stayed) return;
+    // Still running, with the state in memory: once the folder can be made, the close saves.
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("config"))));
+    QTest::keyClick(&window.dialog, Qt::Key_Escape);
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(!window.dialog.isVisible());
+    if (saveOption < 0) {
+        QVERIFY(QFile::exists(QString::fromStdString(options.statePath)));
+        QCOMPARE(window.dialog.Engine().state.stack[0].B, 42);
+    }
+}
+
+void WindowEndTest::failedSaveOnRequestClosesWithoutAsking() {
+    QTemporaryDir folder;
+    Window window(UnwritableStateFile(folder, -1));
+    int asked = 0;
+    window.dialog.saveFailureBoxHook = [&asked](QMessageBox&) { ++asked; };
+    QVERIFY(window.dialog.CloseOnRequest(false));
+    QCOMPARE(asked, 0);
+    QVERIFY(!window.dialog.isVisible());
+}
+
+void WindowEndTest::signalClosesABoxFirstThenTheWindow() {
+    Window window;
+    std::vector<int> ends;
+    bool boxOpenAtEnd = true;
+    const CSessionEnd sessionEnd(&window.dialog, [&](const EndRequest& request) {
+        ends.push_back(request.signal);
+        boxOpenAtEnd = QApplication::activeModalWidget() != nullptr;
+        return window.dialog.CloseOnRequest(request.mayInteract);
+    });
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("kalvo"), QStringLiteral("a box"),
+                    QMessageBox::Ok, &window.dialog);
+    QTimer::singleShot(0, &box, [] { std::raise(SIGTERM); });
+    box.exec(); // returns when the request closes it
+
+    QTRY_COMPARE(ends.size(), std::size_t{1});
+    QCOMPARE(ends[0], SIGTERM);
+    QVERIFY(!boxOpenAtEnd);
+    QVERIFY(!window.dialog.isVisible());
+}
+
+void WindowEndTest::ignoredSignalsStayIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction before {};
+    ::sigaction(SIGHUP, &ignore, &before);
+    struct sigaction termBefore {};
+    ::sigaction(SIGTERM, nullptr, &termBefore);
+    Window window;
+    {
+        const CSessionEnd sessionEnd(&window.dialog, [](const EndRequest&) { return true; });
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        QVERIFY(now.sa_handler == SIG_IGN); // nohup's choice stands
+        ::sigaction(SIGTERM, nullptr, &now);
+        QVERIFY(now.sa_handler != SIG_IGN && now.sa_handler != SIG_DFL);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGTERM, nullptr, &after);
+    QVERIFY(after.sa_handler == termBefore.sa_handler); // put back when the window goes
+    ::sigaction(SIGHUP, &before, nullptr);
+}
+
+QTEST_MAIN(WindowEndTest)
+#include "window_end_test.moc"

@@ -1,0 +1,35 @@
+// The warning of a close that could not keep the state: the state file could not be written (or,
+// with the save box clear, removed). It names the file and the system's reason and offers to
+// close anyway or to stay open with the state still in memory, so that the user can fix the
+// folder and close again. Where nobody can be asked (a signal ends the program), one line on
+// standard error says the same.
+#pragma once
+
+#include "state_file.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+namespace kalvo {
+
+/// The box's text; `deleting` when the close was to remove the file.
+QString SaveFailureText(const SaveOutcome& outcome, bool deleting);
+
+/// The two answers, as the box's buttons say them.
+inline constexpr char CLOSE_ANYWAY_TEXT[] = "Close anyway";
+inline constexpr char STAY_OPEN_TEXT[] = "Stay open";
+
+/// Shows the warning over `parent`; true when the user chose to close anyway. Escape and the
+/// default button stay open. With `hook` set, the built box is handed to it instead of being
+/// run, and the button it clicks is the answer (tests).
+bool AskCloseAnyway(QWidget* parent, const SaveOutcome& outcome, bool deleting,
+                    const std::function<void(QMessageBox&)>& hook);
+
+/// The warning as one line on standard error.
+void ReportSaveFailure(const SaveOutcome& outcome, bool deleting);
+
+} // namespace kalvo
