@@ -90,6 +90,10 @@ def check(case, want_status, want, status, seen, log=b""):
             print("    " + log.decode(errors="replace").replace("\n", "\n    "))
 
 
+# The registry starts on its first use; an application that starts before it may go unlisted.
+len(pyatspi.Registry.getDesktop(0))
+time.sleep(0.5)
+
 # A signal closes the window as Escape does, then ends the process by that signal.
 for name in ["SIGTERM", "SIGHUP", "SIGINT"]:
     number = getattr(signal, name)
@@ -119,10 +123,16 @@ check("SIGTERM with the box cleared", -signal.SIGTERM, False, wait(process),
       os.path.exists(state), process.stderr.read())
 
 # The X server goes away: Qt ends the process with status 1, after the state is written.
-server_display = ":%d" % (500 + os.getpid() % 400)
+number = next(n for n in range(600 + os.getpid() % 300, 1000)
+              if not os.path.exists("/tmp/.X%d-lock" % n))
+server_display = ":%d" % number
 server = subprocess.Popen(["Xvfb", server_display, "-screen", "0", "800x600x24", "-nolisten",
                            "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-time.sleep(1)
+for _ in range(100):  # until it listens
+    if os.path.exists("/tmp/.X11-unix/X%d" % number):
+        break
+    time.sleep(0.1)
+time.sleep(0.2)
 process, state = start("display-lost", ["-save"], server_display)
 window = find_window(process.pid)
 if window is not None:
