@@ -52,6 +52,9 @@ def start(case, arguments, display=None):
     env.pop("windir", None)
     if display:
         env["DISPLAY"] = display
+        # Qt ends the process with exit(1) from inside its event loop, so everything is still
+        # allocated then: a sanitizer build's leak check would report it all.
+        env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
     process = subprocess.Popen([KALVO] + arguments, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE)
     return process, os.path.join(config, "kalvo", "kalvo.ini")
