@@ -101,6 +101,7 @@ private slots:
     void flashSettingIsAMenuItemAndRemembered();
     void failedSaveAsksBeforeClosing_data();
     void failedSaveAsksBeforeClosing();
+    void failedRemovalSaysSo();
     void failedSaveOnRequestClosesWithoutAsking();
     void signalClosesABoxFirstThenTheWindow();
     void ignoredSignalsStayIgnored();
@@ -239,7 +240,6 @@ void WindowEndTest::failedSaveAsksBeforeClosing_data() {
     QTest::addColumn<QString>("words");
     QTest::newRow("save, stay open") << -1 << STAY_OPEN_TEXT << "could not be saved to";
     QTest::newRow("save, close anyway") << -1 << CLOSE_ANYWAY_TEXT << "could not be saved to";
-    QTest::newRow("removal, stay open") << 0 << STAY_OPEN_TEXT << "could not be removed";
 }
 
 void WindowEndTest::failedSaveAsksBeforeClosing() {
@@ -280,6 +280,16 @@ void WindowEndTest::failedSaveAsksBeforeClosing() {
         QVERIFY(QFile::exists(QString::fromStdString(options.statePath)));
         QCOMPARE(window.dialog.Engine().state.stack[0].B, 42);
     }
+}
+
+void WindowEndTest::failedRemovalSaysSo() {
+    // A removal that fails (a read-only folder) cannot be staged here, where the tests may run
+    // as root; its text is the part that differs.
+    const QString text =
+        SaveFailureText({false, "/etc/kalvo/kalvo.ini", "Read-only file system"}, true);
+    QVERIFY2(text.contains(QStringLiteral("/etc/kalvo/kalvo.ini could not be removed: "
+                                          "Read-only file system")),
+             qPrintable(text));
 }
 
 void WindowEndTest::failedSaveOnRequestClosesWithoutAsking() {
