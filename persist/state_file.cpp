@@ -271,7 +271,9 @@ SaveOutcome WriteStateFile(CCalcEngine& engine, const std::string& target, Clock
     // (root saving a user's file). A file system without permission bits refuses both; they
     // then mean nothing there.
     if (exists) {
-        static_cast<void>(::fchown(fd, old.st_uid, old.st_gid));
+        // With Debian's _FORTIFY_SOURCE, g++ warns on fchown's unused result even through a cast
+        // to void; the result is taken and not needed.
+        [[maybe_unused]] const int ownerSet = ::fchown(fd, old.st_uid, old.st_gid);
         static_cast<void>(::fchmod(fd, mode));
     }
 
