@@ -10,7 +10,6 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb 800x600
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work windir= "$kalvo" --keyboard >"$work/kalvo.log" 2>&1 &
 window=
