@@ -27,7 +27,7 @@ int CCalcApp::InitInstance(const CommandLine& line) {
     int endSignal = 0;
     {
         // From here on, whatever ends the program closes the window as Escape does first.
-        const CExitSave exitSave(dialog.Engine(), options);
+        const CExitSave exitSave(dialog.Engine(), options, dialog.StateFile());
         const CSessionEnd sessionEnd(&dialog, [&dialog, &endSignal](const EndRequest& request) {
             // A signal ends the program whatever the box would have said; the session manager
             // lets the user be asked.

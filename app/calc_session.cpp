@@ -36,7 +36,8 @@ int ScanSaveOption(std::string_view arguments) {
     return saveOption;
 }
 
-void InitCalculator(CCalcEngine& engine, const SessionOptions& options) {
+void InitCalculator(CCalcEngine& engine, const SessionOptions& options,
+                    StateFileRecord& stateFile) {
     engine.state.saveOption = options.saveOption;
     engine.Push(); // the dialog's own first exchange: every text empty, the box clear
     engine.InitDefaults();
@@ -46,17 +47,28 @@ void InitCalculator(CCalcEngine& engine, const SessionOptions& options) {
         engine.Push();
     }
     if (options.useStateFile) {
-        engine.state.statePath = options.statePath;
-        LoadStateFile(engine);
+        stateFile.statePath = options.statePath;
+        LoadStateFile(engine, stateFile);
     }
     engine.Push();
     if (engine.state.decimalSeparator == 0) engine.SelectSeparatorLocale("French");
 }
 
-SaveOutcome CloseCalculator(CCalcEngine& engine, const SessionOptions& options) {
+void InitCalculator(CCalcEngine& engine) {
+    StateFileRecord unused;
+    InitCalculator(engine, SessionOptions{}, unused);
+}
+
+SaveOutcome CloseCalculator(CCalcEngine& engine, const SessionOptions& options,
+                            StateFileRecord& stateFile) {
     engine.Pull(); // its result is not checked: a long display still closes
     if (!options.useStateFile) return {};
-    return SaveStateFile(engine, options.clock);
+    return SaveStateFile(engine, stateFile, options.clock);
+}
+
+SaveOutcome CloseCalculator(CCalcEngine& engine) {
+    StateFileRecord unused;
+    return CloseCalculator(engine, SessionOptions{}, unused);
 }
 
 } // namespace kalvo

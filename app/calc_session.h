@@ -25,11 +25,17 @@ struct SessionOptions {
 int ScanSaveOption(std::string_view arguments);
 
 /// The dialog's initialisation: the first (empty) push, the defaults, "-save" ticking and
-/// locking the save box, the state file, the push, and the comma as the default separator.
-void InitCalculator(CCalcEngine& engine, const SessionOptions& options = {});
+/// locking the save box, the state file (read into stateFile, which the close then takes), the
+/// push, and the comma as the default separator.
+void InitCalculator(CCalcEngine& engine, const SessionOptions& options, StateFileRecord& stateFile);
+/// The initialisation of a run without a state file.
+void InitCalculator(CCalcEngine& engine);
 
 /// The cancel handling (Escape, the close box): the pull, then the state file written while the
 /// save box is ticked or deleted while it is clear. Returns how the save or deletion went.
-SaveOutcome CloseCalculator(CCalcEngine& engine, const SessionOptions& options = {});
+SaveOutcome CloseCalculator(CCalcEngine& engine, const SessionOptions& options,
+                            StateFileRecord& stateFile);
+/// The close of a run without a state file: the pull only.
+SaveOutcome CloseCalculator(CCalcEngine& engine);
 
 } // namespace kalvo

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace kalvo {
 
@@ -65,11 +64,6 @@ struct CalcState {
     int floatDigits = 0;
     char decimalSeparator = 0; ///< '.' or ','; 0 until set at start-up
     int saveOption = 0;        ///< -1 when "-save" was on the command line
-    std::string statePath;     ///< empty when no folder for the state file is known
-    /// Something is at statePath that was not loaded (it could not be read, or its stamp failed
-    /// and it could not be set aside): it is never deleted, and a save keeps it as
-    /// "<file>.bad" first.
-    bool stateFileUnread = false;
 
     DualValue& X() { return stack[0]; }
     const DualValue& X() const { return stack[0]; }

@@ -3,7 +3,7 @@
 // rendered. Besides the sanitizers' findings, it aborts when the written text has other than 24
 // lines or when the second read does not give back what the first one left.
 #include "key_runner.h"
-#include "state_file.h"
+#include "state_format.h"
 
 #include <algorithm>
 #include <cmath>

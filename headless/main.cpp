@@ -188,6 +188,7 @@ int main(int argc, char** argv) {
     bool trace = false;
     bool json = false;
     kalvo::SessionOptions options;
+    kalvo::StateFileRecord stateFile;
     bool keysInArguments = false;
     kalvo::CKeyScript script;
 
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
         out.Write("\n");
     };
     kalvo::CCalcEngine engine(view);
-    kalvo::InitCalculator(engine, options);
+    kalvo::InitCalculator(engine, options, stateFile);
 
     bool beeped = false;
     std::string line;
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
         out.Write(line);
     });
 
-    const kalvo::SaveOutcome saved = kalvo::CloseCalculator(engine, options);
+    const kalvo::SaveOutcome saved = kalvo::CloseCalculator(engine, options, stateFile);
     if (!saved.ok) {
         std::fprintf(stderr, "kalvo-keys: cannot %s the state file '%s': %s\n",
                      engine.saveChecked == 1 ? "save" : "remove",

@@ -1,23 +1,22 @@
-// The state file: the whole calculator kept between runs in 24 text lines.
-//
-//   line 1    "%08X  -  DON'T ALTER THIS FILE": the time stamp, written last, compared with the
-//             file's modification time when read (more than 3 seconds apart: not loaded)
-//   line 2    floatDigits (one hex digit), decimalSeparator, the flags word (%08X), a blank,
-//             then displayText
-//   line 3    modeText
-//   lines 4-8 stack levels 0-4, lines 9-24 registers 0-F: B as 16 hex digits, a blank, F with
-//             16 decimals and the separator
+// The state file: where it lives, reading it at the start and saving or deleting it at the close.
+// Its text is state_format.h's; this module decides what to do with the file, and each
+// platform's half (state_file_system.h, state_file_posix.cpp) does it.
 //
 // Saving writes a temporary file beside the real one and renames it over, so a crash or a full
 // disk leaves either the old file or the new one; a symbolic link at the path stays and its
-// target is replaced, with its permission bits. Texts are stored as Latin-1 bytes.
+// target is replaced, with its permission bits.
 //
 // Only a regular file is read. A file that is there but not loaded is never lost: one refused
 // by its stamp is renamed to "kalvo.ini.bad" at once (replacing an older one), and one that
 // cannot be read is never deleted and is renamed so by the save that replaces it.
+//
+// What a run needs to know about its file between the start and the close (its path, and
+// whether what is there was loaded) is a StateFileRecord, which the front end keeps and passes
+// to both calls; the engine's CalcState holds the calculator only.
 #pragma once
 
 #include "calc_engine.h"
+#include "state_format.h"
 
 #include <cstdint>
 #include <string>
@@ -40,15 +39,20 @@ using GetEnv = const char* (*)(const char*);
 /// XDG_CONFIG_HOME and HOME is set (an empty value counts as unset).
 std::string LocateStateFile(GetEnv getEnv);
 
-/// Reads the state file at engine.state.statePath into the engine: ticks the save box when the
-/// file opens; sets a file whose stamp is more than 3 seconds from its modification time aside
-/// and shows the corrupted-file message; an empty path hides the save box and shows the
-/// unknown-folder message. Anything but a regular file counts as unreadable, never blocking.
-void LoadStateFile(CCalcEngine& engine);
+/// One run's state file, from the start that reads it to the close that saves it.
+struct StateFileRecord {
+    std::string statePath; ///< empty when no folder for the state file is known
+    /// Something is at statePath that was not loaded (it could not be read, or its stamp failed
+    /// and it could not be set aside): it is never deleted, and a save keeps it as
+    /// "<file>.bad" first.
+    bool stateFileUnread = false;
+};
 
-/// Applies the text of a state file whose modification time is mtime, as LoadStateFile does
-/// once the file is open: ticks the save box, checks the stamp, then loads.
-void LoadStateText(CCalcEngine& engine, std::string_view text, std::int64_t mtime);
+/// Reads the state file at record.statePath into the engine: ticks the save box when the file
+/// opens; sets a file whose stamp is more than 3 seconds from its modification time aside and
+/// shows the corrupted-file message; an empty path hides the save box and shows the
+/// unknown-folder message. Anything but a regular file counts as unreadable, never blocking.
+void LoadStateFile(CCalcEngine& engine, StateFileRecord& record);
 
 /// What became of a save or a deletion at the close.
 struct SaveOutcome {
@@ -60,9 +64,6 @@ struct SaveOutcome {
 /// Writes the state file while the save box is ticked (committing an entry being typed), or
 /// deletes it (a regular file only) while the box is clear. A failure leaves the old file as it
 /// was and is returned. Removes stale temporary files left by saves that were killed.
-SaveOutcome SaveStateFile(CCalcEngine& engine, Clock clock = SystemClock);
-
-/// The text SaveStateFile writes, with the given stamp.
-std::string StateText(const CCalcEngine& engine, std::uint32_t stamp);
+SaveOutcome SaveStateFile(CCalcEngine& engine, StateFileRecord& record, Clock clock = SystemClock);
 
 } // namespace kalvo

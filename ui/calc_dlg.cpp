@@ -208,7 +208,7 @@ void CCalcDlg::BuildControls() {
 
 void CCalcDlg::OnInitDialog() {
     SetIconAfterFirstPaint(*this); // the big and the small icon
-    InitCalculator(engine_, options_);
+    InitCalculator(engine_, options_, stateFile_);
     NotifyChanged();
     enterKey_->setFocus();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -240,7 +240,7 @@ void CCalcDlg::OnCancel() {
 }
 
 bool CCalcDlg::CloseOnRequest(bool mayAsk) {
-    const SaveOutcome outcome = CloseCalculator(engine_, options_);
+    const SaveOutcome outcome = CloseCalculator(engine_, options_, stateFile_);
     if (!outcome.ok) {
         // The state the user asked to keep is not on disk: never close over that silently.
         const bool deleting = engine_.saveChecked != 1;

@@ -53,6 +53,8 @@ public:
     bool ReadyToClose();
 
     CCalcEngine& Engine() { return engine_; }
+    /// The state file as the start found it, which the close and CExitSave take.
+    StateFileRecord& StateFile() { return stateFile_; }
     /// The window's own settings (kalvo-window.conf beside the state file).
     CWindowSettings& Settings() { return settings_; }
     /// How a refusal sounds and shows (ui/bell.h).
@@ -109,6 +111,7 @@ private:
     void NotifyChanged();
 
     SessionOptions options_;
+    StateFileRecord stateFile_;
     CWindowSettings settings_;
     CCalcEngine engine_{*this};
     std::vector<std::function<void()>> changeListeners_;

@@ -20,6 +20,7 @@ namespace {
 struct Watch {
     CCalcEngine* engine = nullptr;
     SessionOptions options;
+    StateFileRecord* stateFile = nullptr;
     QtMessageHandler previousHandler = nullptr;
     std::thread::id guiThread;
 };
@@ -64,11 +65,12 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 } // namespace
 
-CExitSave::CExitSave(CCalcEngine& engine, SessionOptions options) {
+CExitSave::CExitSave(CCalcEngine& engine, SessionOptions options, StateFileRecord& stateFile) {
     static const bool registered = std::atexit([] { SaveNow(); }) == 0;
     if (!registered) return;
     watch.engine = &engine;
     watch.options = std::move(options);
+    watch.stateFile = &stateFile;
     watch.guiThread = std::this_thread::get_id();
     watch.previousHandler = qInstallMessageHandler(OnQtMessage);
 }
@@ -84,7 +86,7 @@ void CExitSave::SaveNow() {
     if (!OnGuiThread()) return;
     CCalcEngine* engine = std::exchange(watch.engine, nullptr);
     if (engine == nullptr || !watch.options.useStateFile) return;
-    const SaveOutcome outcome = SaveStateFile(*engine, watch.options.clock);
+    const SaveOutcome outcome = SaveStateFile(*engine, *watch.stateFile, watch.options.clock);
     if (!outcome.ok) ReportSaveFailure(outcome, engine->saveChecked != 1);
 }
 

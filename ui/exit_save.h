@@ -24,7 +24,7 @@ class CExitSave {
 public:
     /// Watches for the toolkit's end while this object lives (one at a time); make it on the GUI
     /// thread.
-    CExitSave(CCalcEngine& engine, SessionOptions options);
+    CExitSave(CCalcEngine& engine, SessionOptions options, StateFileRecord& stateFile);
     ~CExitSave();
 
     CExitSave(const CExitSave&) = delete;

@@ -115,6 +115,7 @@ struct CWebSession {
     CWebView view;
     CCalcEngine engine{view};
     SessionOptions options;
+    StateFileRecord stateFile;
 };
 
 std::unique_ptr<CWebSession> session;
@@ -132,7 +133,6 @@ void SaveCopy(const std::string& path, bool forceSave) {
     CQuietView quiet(session->view);
     CCalcEngine copy(quiet);
     copy.state = live.state;
-    copy.state.statePath = path;
     copy.SelectSeparatorLocale(live.LocaleSeparator() == ',' ? "French" : "English");
     copy.displayText = live.displayText;
     copy.modeText = live.modeText;
@@ -143,7 +143,9 @@ void SaveCopy(const std::string& path, bool forceSave) {
     // the pull there, and the fields after it keep the engine's own values.
     copy.Pull();
     if (forceSave) copy.saveChecked = 1;
-    SaveStateFile(copy, session->options.clock);
+    StateFileRecord record = session->stateFile;
+    record.statePath = path;
+    SaveStateFile(copy, record, session->options.clock);
 }
 
 std::string JsonString(std::string_view utf8) {
@@ -172,7 +174,7 @@ EMSCRIPTEN_KEEPALIVE void kalvo_start() {
     session = std::make_unique<CWebSession>();
     session->options.useStateFile = true;
     session->options.statePath = STATE_PATH;
-    InitCalculator(session->engine, session->options);
+    InitCalculator(session->engine, session->options, session->stateFile);
 }
 
 /// The click of the key with this control number (the disabled g key never clicks).
@@ -207,9 +209,10 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_export() {
 /// checked against its modification time), then shows the result.
 EMSCRIPTEN_KEEPALIVE void kalvo_import(const char* path) {
     CCalcEngine& engine = session->engine;
-    engine.state.statePath = path;
-    LoadStateFile(engine);
-    engine.state.statePath = STATE_PATH;
+    StateFileRecord imported{path};
+    LoadStateFile(engine, imported);
+    // The imported state replaces the page's own, so what the reader found stands for it.
+    session->stateFile.stateFileUnread = imported.stateFileUnread;
     engine.Push();
     // The imported copy is done with; a copy whose stamp was refused has been set aside as
     // ".bad" by the reader, and the user's own file stays where it was on their disk.

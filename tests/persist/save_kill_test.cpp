@@ -31,11 +31,11 @@ void SetCounterState(CCalcEngine& engine, std::int64_t i) {
     CCalcEngine engine(view);
     engine.InitDefaults();
     engine.SelectSeparatorLocale("French");
-    engine.state.statePath = path;
+    StateFileRecord stateFile{path};
     engine.saveChecked = 1;
     for (std::int64_t i = first; i < first + 1000000; ++i) {
         SetCounterState(engine, i);
-        SaveStateFile(engine);
+        SaveStateFile(engine, stateFile);
     }
     ::_exit(0);
 }
@@ -53,13 +53,13 @@ TEST_F(SaveKillTest, EveryKillLeavesOneWholeSave) {
         CHeadlessView view;
         CCalcEngine engine(view);
         engine.SelectSeparatorLocale("French");
-        engine.state.statePath = path;
+        StateFileRecord stateFile{path};
         engine.saveChecked = 1;
         SetCounterState(engine, 0);
         constexpr int kTimedSaves = 3;
         const auto started = std::chrono::steady_clock::now();
         for (int i = 0; i < kTimedSaves; ++i)
-            SaveStateFile(engine);
+            SaveStateFile(engine, stateFile);
         const auto perSave = std::chrono::duration_cast<microseconds>(
             (std::chrono::steady_clock::now() - started) / kTimedSaves);
         window = std::clamp(4 * perSave, microseconds(3000), microseconds(50000));

@@ -33,6 +33,7 @@ struct CRun {
     CRecordingView view;
     CCalcEngine engine{view};
     SessionOptions options;
+    StateFileRecord stateFile;
 
     /// Performs key tokens as kalvo-keys reads them ("DEC 1 2 ENTER", "save", "f X").
     void Press(std::string_view keys) { PressKeys(engine, view, keys); }
@@ -42,7 +43,7 @@ struct CRun {
         engine.OnSaveClicked();
     }
     /// The close: Escape or the close box.
-    SaveOutcome Close() { return CloseCalculator(engine, options); }
+    SaveOutcome Close() { return CloseCalculator(engine, options, stateFile); }
 };
 
 class StateFileTest : public ::testing::Test {
@@ -70,7 +71,7 @@ protected:
         run->options.useStateFile = true;
         run->options.statePath = statePath;
         run->options.clock = clock;
-        InitCalculator(run->engine, run->options);
+        InitCalculator(run->engine, run->options, run->stateFile);
         return run;
     }
 

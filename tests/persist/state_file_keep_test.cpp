@@ -298,7 +298,7 @@ TEST_F(StateFileKeepTest, RefusedFileIsSetAsideBeforeTheMessage) {
         run.view.onMessage = [&](std::string_view) {
             setAsideFirst = !fs::exists(target) && ReadAll(bad) == refused;
         };
-        InitCalculator(run.engine, run.options);
+        InitCalculator(run.engine, run.options, run.stateFile);
         EXPECT_EQ(run.view.boxes, std::vector<std::string>{std::string(CORRUPTED_TEXT)});
         EXPECT_EQ(setAsideFirst, std::optional<bool>(true));
         EXPECT_EQ(run.view.saveCheck, 1);

@@ -691,9 +691,9 @@ TEST_F(StateFileTest, DamagedFilesLoadWhatTheyHold) {
         run.engine.state.regs.fill(OLD_VALUE);
         run.engine.displayText = "old";
         run.engine.modeText = "OLD";
-        run.engine.state.statePath = path;
+        run.stateFile.statePath = path;
 
-        LoadStateFile(run.engine);
+        LoadStateFile(run.engine, run.stateFile);
 
         const CalcState& state = run.engine.state;
         EXPECT_TRUE(run.view.boxes.empty());
