@@ -6,7 +6,7 @@ namespace kalvo {
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
     CommandLine line;
-    std::string text; // the argument text that the "-save" scan has always read
+    std::string text; // the arguments joined by blanks: what the "-save" scan reads
     for (const std::string_view argument : arguments) {
         if (!text.empty()) text += ' ';
         text += argument;

@@ -1,5 +1,5 @@
-// The command line of the kalvo window program. "-save" keeps its old scan of the argument text
-// (calc_session.h): any letter case, a whole word, other words ignored. Besides it the program
+// The command line of the kalvo window program. "-save" is found by the scan of the argument text
+// in calc_session.h: any letter case, a whole word, other words ignored. Besides it the program
 // answers --help and --version without opening a window, and takes --keyboard and --panel, which
 // switch on window settings for this run.
 #pragma once

@@ -17,17 +17,29 @@
 
 namespace {
 
-using kalvo::CCalcDlg;
 using kalvo::CCalcEngine;
 using kalvo::DualValue;
 
+/// The window with its beeps counted and no box ever run.
+class CBenchDlg : public kalvo::CCalcDlg {
+public:
+    using CCalcDlg::CCalcDlg;
+    int beepCount = 0;
+    void Beep() override {
+        ++beepCount;
+        CCalcDlg::Beep();
+    }
+
+protected:
+    void RunBox(QDialog& /*box*/) override {}
+};
+
 /// A started window in HEX mode with a different value on every level and register, so that a
 /// roll changes every stack row.
-std::unique_ptr<CCalcDlg> StartedWindow(bool panel) {
+std::unique_ptr<CBenchDlg> StartedWindow(bool panel) {
     kalvo::WindowOptions options;
     options.panel = panel;
-    auto dialog = std::make_unique<CCalcDlg>(kalvo::SessionOptions{}, options);
-    dialog->messageBoxHook = [](const QString&, kalvo::BoxIcon) {};
+    auto dialog = std::make_unique<CBenchDlg>(kalvo::SessionOptions{}, options);
     dialog->OnInitDialog();
     dialog->show();
     dialog->Perform([](CCalcEngine& engine) {

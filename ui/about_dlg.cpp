@@ -1,8 +1,8 @@
 #include "about_dlg.h"
 
+#include "dialog_look.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
-#include "keypad.h"
 
 #include <QLabel>
 #include <QPushButton>

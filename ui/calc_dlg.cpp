@@ -1,16 +1,13 @@
 #include "calc_dlg.h"
 
 #include "about_dlg.h"
-#include "auto_proxy.h"
 #include "bell.h"
-#include "clipboard_actions.h"
+#include "dialog_look.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
-#include "keyboard_keys.h"
-#include "keypad.h"
 #include "keys.h"
 #include "save_failure_box.h"
-#include "stack_panel.h"
+#include "window_features.h"
 #include "window_icon.h"
 
 #include <QApplication>
@@ -68,11 +65,14 @@ CCalcDlg::CCalcDlg(SessionOptions options, WindowOptions windowOptions, QWidget*
     if (windowOptions.panel) settings_.Override(SETTING_PANEL, true);
     BuildControls();
     templateSize_ = size();
-    new CKeyboardKeys(*this);     // owned by the dialog
-    new CClipboardActions(*this); // owned by the dialog
-    new CStackPanel(*this);       // owned by the dialog; builds its widgets when first shown
-    bell_ = new CBell(display_, settings_);
+    AddWindowFeatures(*this);
+    bell_ = new CBell(display_, settings_); // a child of the display
     AddMenuSection([this](QMenu& menu) { bell_->AddMenuItems(menu); });
+}
+
+void CCalcDlg::Perform(const std::function<void(CCalcEngine&)>& action) {
+    action(engine_);
+    NotifyChanged();
 }
 
 void CCalcDlg::AddChangeListener(std::function<void()> listener) {
@@ -88,9 +88,7 @@ void CCalcDlg::NotifyChanged() {
         listener();
 }
 
-CCalcDlg::~CCalcDlg() {
-    if (autoProxy != nullptr) autoProxy->ownerDialog = nullptr;
-}
+CCalcDlg::~CCalcDlg() = default;
 
 void CCalcDlg::BuildControls() {
     // A minimise box, and no maximise box.
@@ -220,11 +218,11 @@ void CCalcDlg::OnSysCommand(unsigned commandId) {
     if ((commandId & ~0xFU) != CMD_ABOUT) return; // the window manager's own
     SetPendingIconNow(*this);                     // the box takes the window's icon
     CCalcAboutDlg about(this);
-    if (aboutBoxHook) {
-        aboutBoxHook(about);
-    } else {
-        about.exec();
-    }
+    RunBox(about);
+}
+
+void CCalcDlg::RunBox(QDialog& box) {
+    box.exec();
 }
 
 bool CCalcDlg::ReadyToClose() {
@@ -246,7 +244,8 @@ bool CCalcDlg::CloseOnRequest(bool mayAsk) {
         const bool deleting = engine_.saveChecked != 1;
         if (!mayAsk) {
             ReportSaveFailure(outcome, deleting);
-        } else if (!AskCloseAnyway(this, outcome, deleting, saveFailureBoxHook)) {
+        } else if (!AskCloseAnyway(this, outcome, deleting,
+                                   [this](QMessageBox& box) { RunBox(box); })) {
             return false;
         }
     }
@@ -341,20 +340,15 @@ void CCalcDlg::FocusPreviousTabStop() {
 }
 
 void CCalcDlg::Beep() {
-    ++beepCount;
     bell_->Ring();
 }
 
 void CCalcDlg::MessageBox(std::string_view text, BoxIcon icon) {
     SetPendingIconNow(*this); // the box takes the window's icon
     const QString message = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    if (messageBoxHook) {
-        messageBoxHook(message, icon);
-        return;
-    }
     QMessageBox box(icon == BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     QCoreApplication::applicationName(), message, QMessageBox::Ok, this);
-    box.exec();
+    RunBox(box);
 }
 
 } // namespace kalvo

@@ -1,12 +1,16 @@
 // The calculator's window: a fixed-size Qt dialog built from template 102. It is the engine's
 // view (calc_view.h): it stores and returns the raw texts and check state of its controls,
 // beeps and shows message boxes; every routed control calls one engine operation. The window's
-// own life (start, close, the About box, the automation link) lives here too.
+// own life (start, close, the About box, the automation link) lives here too. It is the host of
+// the window's features (window_host.h), which window_features.cpp puts together; it names none
+// of them.
 #pragma once
 
+#include "auto_proxy.h"
 #include "calc_engine.h"
 #include "calc_session.h"
 #include "calc_view.h"
+#include "window_host.h"
 #include "window_settings.h"
 
 #include <QDialog>
@@ -20,18 +24,16 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QMessageBox;
 class QPushButton;
 
 namespace kalvo {
 
 class CBell;
-class CCalcDlgAutoProxy;
 
 /// The system command of the About box.
 inline constexpr unsigned CMD_ABOUT = 16;
 
-class CCalcDlg : public QDialog, public CCalcView {
+class CCalcDlg : public QDialog, public CCalcView, public CWindowHost, public CAutoProxyOwner {
 public:
     explicit CCalcDlg(SessionOptions options, WindowOptions windowOptions = {},
                       QWidget* parent = nullptr);
@@ -52,40 +54,19 @@ public:
     /// False (and the window hidden) while an automation proxy is linked.
     bool ReadyToClose();
 
-    CCalcEngine& Engine() { return engine_; }
     /// The state file as the start found it, which the close and CExitSave take.
     StateFileRecord& StateFile() { return stateFile_; }
-    /// The window's own settings (kalvo-window.conf beside the state file).
-    CWindowSettings& Settings() { return settings_; }
-    /// How a refusal sounds and shows (ui/bell.h).
-    CBell& Bell() { return *bell_; }
 
-    /// Runs an engine operation the way a click does, then tells the change listeners.
-    template <class Action> void Perform(Action&& action) {
-        action(engine_);
-        NotifyChanged();
-    }
-    /// Called after every key, every typed character and the state load.
-    void AddChangeListener(std::function<void()> listener);
-    /// A feature's group of items on the window's context menu; groups come in the order they
-    /// were added, each after a separator, above the About item.
-    void AddMenuSection(std::function<void(QMenu&)> section);
-    /// The widget of a control number, or nullptr.
-    QWidget* Control(int id) const;
-    /// Grows the fixed-size window to hold a feature's widgets right of and below the keypad,
-    /// which never moves; an empty size gives the template's size back.
-    void ExtendWindow(QSize size) { setFixedSize(size.expandedTo(templateSize_)); }
-
-    CCalcDlgAutoProxy* autoProxy = nullptr; ///< not owned: the proxy sets and clears it
-    int beepCount = 0;                      ///< every beep so far
-
-    /// When set, message boxes go here instead of on screen (tests, scripts).
-    std::function<void(const QString& text, BoxIcon icon)> messageBoxHook;
-    /// When set, the About box is handed here after it is built, instead of being run (tests).
-    std::function<void(QDialog& about)> aboutBoxHook;
-    /// When set, the warning of a failed save is handed here instead of being run; the button
-    /// it clicks is the answer (tests).
-    std::function<void(QMessageBox& box)> saveFailureBoxHook;
+    // CWindowHost
+    CCalcEngine& Engine() override { return engine_; }
+    CWindowSettings& Settings() override { return settings_; }
+    void Perform(const std::function<void(CCalcEngine&)>& action) override;
+    void AddChangeListener(std::function<void()> listener) override;
+    void AddMenuSection(std::function<void(QMenu&)> section) override;
+    QWidget& Window() override { return *this; }
+    QWidget* Control(int id) const override;
+    QLineEdit* Display() const override { return display_; }
+    void ExtendWindow(QSize size) override { setFixedSize(size.expandedTo(templateSize_)); }
 
     // CCalcView
     std::string ControlText(int id) override;
@@ -101,6 +82,13 @@ public:
     void MessageBox(std::string_view text, BoxIcon icon) override;
 
 protected:
+    /// Runs a box built over the window (a message, the About box, the failed-save warning)
+    /// modally and returns once it is dismissed; its result, or the button clicked, is read
+    /// afterwards.
+    virtual void RunBox(QDialog& box);
+    /// How a refusal sounds and shows (ui/bell.h).
+    CBell& Bell() { return *bell_; }
+
     void accept() override {} // ENTER is a key: it never closes the window
     void reject() override { OnCancel(); }
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "clipboard_actions.h"
 
-#include "calc_dlg.h"
+#include "calc_engine.h"
+#include "window_host.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -31,27 +32,23 @@ constexpr std::array<FormItem, 7> kFormItems{{
     {ValueForm::Char, "Character"},
 }};
 
-QLineEdit* DisplayOf(const CCalcDlg& dialog) {
-    return qobject_cast<QLineEdit*>(dialog.Control(IDC_DISPLAY));
-}
-
 } // namespace
 
-CClipboardActions::CClipboardActions(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialog) {
+CClipboardActions::CClipboardActions(CWindowHost& host) : QObject(&host.Window()), host_(host) {
     // Ctrl+C and Ctrl+V reach the window from the ENTER key or the window itself, and the
     // display, which would take them for itself, is watched first.
-    dialog.installEventFilter(this);
-    QLineEdit* display = DisplayOf(dialog);
+    host.Window().installEventFilter(this);
+    QLineEdit* display = host.Display();
     display->installEventFilter(this);
     display->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(display, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ShowDisplayMenu(pos); });
 
-    dialog.AddMenuSection([this](QMenu& menu) { AddMenuItems(menu); });
+    host.AddMenuSection([this](QMenu& menu) { AddMenuItems(menu); });
 }
 
 void CClipboardActions::Copy(std::optional<ValueForm> form) {
-    if (const auto text = dialog_.Engine().CopyX(form)) {
+    if (const auto text = host_.Engine().CopyX(form)) {
         QGuiApplication::clipboard()->setText(
             QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())));
     }
@@ -59,7 +56,7 @@ void CClipboardActions::Copy(std::optional<ValueForm> form) {
 
 void CClipboardActions::Paste() {
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
-    dialog_.Perform([&text](CCalcEngine& engine) {
+    host_.Perform([&text](CCalcEngine& engine) {
         engine.OnPaste(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     });
 }
@@ -73,7 +70,7 @@ bool CClipboardActions::eventFilter(QObject* watched, QEvent* event) {
     }
     // A selection in the display is copied as the line edit copies it.
     if (keyEvent.matches(QKeySequence::Copy) &&
-        !(watched == DisplayOf(dialog_) && DisplayOf(dialog_)->hasSelectedText())) {
+        !(watched == host_.Display() && host_.Display()->hasSelectedText())) {
         Copy(std::nullopt);
         return true;
     }
@@ -82,7 +79,7 @@ bool CClipboardActions::eventFilter(QObject* watched, QEvent* event) {
 
 void CClipboardActions::AddMenuItems(QMenu& menu) {
     QMenu* copyMenu = menu.addMenu(tr("Copy X as"));
-    const CCalcEngine& engine = dialog_.Engine();
+    const CCalcEngine& engine = host_.Engine();
     for (const FormItem& item : kFormItems) {
         const std::optional<std::string> text = engine.CopyText(item.form);
         QString label = tr(item.text);
@@ -105,12 +102,12 @@ void CClipboardActions::AddMenuItems(QMenu& menu) {
 }
 
 void CClipboardActions::ShowDisplayMenu(const QPoint& pos) {
-    QLineEdit* display = DisplayOf(dialog_);
+    QLineEdit* display = host_.Display();
     const std::unique_ptr<QMenu> menu(display->createStandardContextMenu());
     // Editing by hand is refused outside character mode; Paste reads a number in every mode.
     // The line edit's items are known by their shortcuts (their texts are translated), and
     // Delete, which has none, comes right after Paste.
-    const bool typing = dialog_.Engine().state.Mode() == MODE_CHAR;
+    const bool typing = host_.Engine().state.Mode() == MODE_CHAR;
     const auto hasKey = [](const QAction* action, QKeySequence::StandardKey key) {
         return action->text().endsWith(QLatin1Char('\t') +
                                        QKeySequence(key).toString(QKeySequence::NativeText));

@@ -16,11 +16,13 @@ class QPoint;
 
 namespace kalvo {
 
-class CCalcDlg;
+class CWindowHost;
 
 class CClipboardActions : public QObject {
 public:
-    explicit CClipboardActions(CCalcDlg& dialog);
+    /// Watches the window and the display for Ctrl+C and Ctrl+V, gives the display its own
+    /// context menu, and adds "Copy X as" and "Paste" to the window's.
+    explicit CClipboardActions(CWindowHost& host);
 
     /// Puts X on the clipboard in `form`, or in the plain form without one; beeps when there is
     /// nothing to copy.
@@ -35,7 +37,7 @@ private:
     void AddMenuItems(QMenu& menu);
     void ShowDisplayMenu(const QPoint& pos);
 
-    CCalcDlg& dialog_;
+    CWindowHost& host_;
 };
 
 } // namespace kalvo

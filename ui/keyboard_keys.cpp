@@ -1,7 +1,9 @@
 #include "keyboard_keys.h"
 
-#include "calc_dlg.h"
+#include "calc_engine.h"
 #include "keys.h"
+#include "window_host.h"
+#include "window_settings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -79,14 +81,14 @@ QString KeyboardKeyName(const KeyboardKey& key) {
     return QKeySequence(combination).toString(QKeySequence::PortableText);
 }
 
-CKeyboardKeys::CKeyboardKeys(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialog) {
-    on_ = dialog.Settings().Value(SETTING_KEYBOARD, false);
+CKeyboardKeys::CKeyboardKeys(CWindowHost& host) : QObject(&host.Window()), host_(host) {
+    on_ = host.Settings().Value(SETTING_KEYBOARD, false);
     // The keys reach whichever of these has the focus: the ENTER key, the display, the window.
-    dialog.installEventFilter(this);
+    host.Window().installEventFilter(this);
     for (const int id : {IDC_ENTER, static_cast<int>(IDC_DISPLAY)}) {
-        if (QWidget* widget = dialog.Control(id)) widget->installEventFilter(this);
+        if (QWidget* widget = host.Control(id)) widget->installEventFilter(this);
     }
-    dialog.AddMenuSection([this](QMenu& menu) {
+    host.AddMenuSection([this](QMenu& menu) {
         QAction* item = menu.addAction(tr("Keyboard keys"));
         item->setCheckable(true);
         item->setChecked(on_);
@@ -97,12 +99,12 @@ CKeyboardKeys::CKeyboardKeys(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialo
 
 void CKeyboardKeys::SetOn(bool on) {
     on_ = on;
-    dialog_.Settings().SetValue(SETTING_KEYBOARD, on);
+    host_.Settings().SetValue(SETTING_KEYBOARD, on);
     LabelButtons();
 }
 
 bool CKeyboardKeys::InCharacterMode() const {
-    return dialog_.Engine().state.Mode() == MODE_CHAR;
+    return host_.Engine().state.Mode() == MODE_CHAR;
 }
 
 const KeyboardKey* CKeyboardKeys::Find(const QKeyEvent& event) const {
@@ -128,7 +130,7 @@ bool CKeyboardKeys::eventFilter(QObject* watched, QEvent* event) {
         Press(key->token);
         return true;
     }
-    auto* display = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DISPLAY));
+    QLineEdit* display = host_.Display();
     // In character mode a character typed anywhere else in the window goes to the display
     // and replaces what it shows, so that the keyboard alone can key a character.
     const QString text = keyEvent.text();
@@ -158,7 +160,7 @@ bool CKeyboardKeys::eventFilter(QObject* watched, QEvent* event) {
 
 void CKeyboardKeys::Press(std::string_view token) {
     const KeyDef* key = FindKey(token);
-    auto* button = qobject_cast<QAbstractButton*>(dialog_.Control(key->controlId));
+    auto* button = qobject_cast<QAbstractButton*>(host_.Control(key->controlId));
     if (button == nullptr || !button->isEnabled()) return;
     button->click(); // at once, so that fast typing keeps its order
     // The button shows pressed for a moment, as under the mouse.
@@ -168,7 +170,7 @@ void CKeyboardKeys::Press(std::string_view token) {
 
 void CKeyboardKeys::LabelButtons() {
     for (const KeyDef& def : Keypad()) {
-        auto* button = qobject_cast<QAbstractButton*>(dialog_.Control(def.controlId));
+        auto* button = qobject_cast<QAbstractButton*>(host_.Control(def.controlId));
         if (button == nullptr) continue;
         const QString shifted = QString::fromUtf8(def.shiftedLabel.data(),
                                                   static_cast<qsizetype>(def.shiftedLabel.size()));

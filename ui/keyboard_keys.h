@@ -1,6 +1,6 @@
 // Keyboard keys: with the "Keyboard keys" setting on, each keypad key has a key of the keyboard,
 // and pressing it clicks the button (the same engine routine, beeps and boxes, and the button
-// shows pressed for a moment). Off, the window takes keys exactly as before: Enter is ENTER,
+// shows pressed for a moment). Off, the window takes keys as a dialog does: Enter is ENTER,
 // Escape closes, typing into the display goes to its filter.
 //
 // The map is a table (kKeyboardMap), so the docs, the tooltips and the tests read one list.
@@ -22,7 +22,7 @@ class QMenu;
 
 namespace kalvo {
 
-class CCalcDlg;
+class CWindowHost;
 
 /// One keyboard key of a keypad key.
 struct KeyboardKey {
@@ -41,9 +41,9 @@ QString KeyboardKeyName(const KeyboardKey& key);
 
 class CKeyboardKeys : public QObject {
 public:
-    /// Adds the "Keyboard keys" item to the dialog's context menu and watches its keys; the
+    /// Adds the "Keyboard keys" item to the window's context menu and watches its keys; the
     /// setting (kalvo-window.conf, or --keyboard for one run) decides whether they act.
-    explicit CKeyboardKeys(CCalcDlg& dialog);
+    explicit CKeyboardKeys(CWindowHost& host);
 
     bool IsOn() const { return on_; }
     /// Switches the keys on or off and remembers the choice.
@@ -60,7 +60,7 @@ private:
     /// Tooltips and accessible descriptions name the keyboard key while the keys are on.
     void LabelButtons();
 
-    CCalcDlg& dialog_;
+    CWindowHost& host_;
     bool on_ = false;
 };
 

@@ -24,7 +24,7 @@ QString SaveFailureText(const SaveOutcome& outcome, bool deleting) {
 }
 
 bool AskCloseAnyway(QWidget* parent, const SaveOutcome& outcome, bool deleting,
-                    const std::function<void(QMessageBox&)>& hook) {
+                    const std::function<void(QMessageBox&)>& run) {
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
                     SaveFailureText(outcome, deleting), QMessageBox::NoButton, parent);
     QPushButton* closeAnyway =
@@ -33,11 +33,7 @@ bool AskCloseAnyway(QWidget* parent, const SaveOutcome& outcome, bool deleting,
         box.addButton(QString::fromLatin1(STAY_OPEN_TEXT), QMessageBox::RejectRole);
     box.setDefaultButton(stayOpen);
     box.setEscapeButton(stayOpen);
-    if (hook) {
-        hook(box);
-    } else {
-        box.exec();
-    }
+    run(box);
     return box.clickedButton() == closeAnyway;
 }
 

@@ -23,11 +23,10 @@ QString SaveFailureText(const SaveOutcome& outcome, bool deleting);
 inline constexpr char CLOSE_ANYWAY_TEXT[] = "Close anyway";
 inline constexpr char STAY_OPEN_TEXT[] = "Stay open";
 
-/// Shows the warning over `parent`; true when the user chose to close anyway. Escape and the
-/// default button stay open. With `hook` set, the built box is handed to it instead of being
-/// run, and the button it clicks is the answer (tests).
+/// Builds the warning over `parent` and has `run` run it (the window runs its boxes modally);
+/// true when the button clicked was "close anyway". Escape and the default button stay open.
 bool AskCloseAnyway(QWidget* parent, const SaveOutcome& outcome, bool deleting,
-                    const std::function<void(QMessageBox&)>& hook);
+                    const std::function<void(QMessageBox&)>& run);
 
 /// The warning as one line on standard error.
 void ReportSaveFailure(const SaveOutcome& outcome, bool deleting);

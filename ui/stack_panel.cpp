@@ -1,8 +1,10 @@
 #include "stack_panel.h"
 
-#include "calc_dlg.h"
+#include "calc_engine.h"
+#include "dialog_look.h"
 #include "dialog_templates.h"
-#include "keypad.h"
+#include "window_host.h"
+#include "window_settings.h"
 
 #include <QAccessibleWidget>
 #include <QAction>
@@ -121,28 +123,28 @@ QAccessibleInterface* PanelRowAccessible(const QString& /*className*/, QObject* 
 
 } // namespace
 
-CStackPanel::CStackPanel(CCalcDlg& dialog) : QObject(&dialog), dialog_(dialog) {
-    dialog_.AddMenuSection([this](QMenu& menu) {
+CStackPanel::CStackPanel(CWindowHost& host) : QObject(&host.Window()), host_(host) {
+    host_.AddMenuSection([this](QMenu& menu) {
         QAction* item = menu.addAction(QString::fromLatin1(PANEL_MENU_TEXT));
         item->setCheckable(true);
         item->setChecked(shown_);
         connect(item, &QAction::toggled, this, [this](bool on) {
             SetShown(on);
-            dialog_.Settings().SetValue(SETTING_PANEL, on);
+            host_.Settings().SetValue(SETTING_PANEL, on);
         });
     });
-    dialog_.AddChangeListener([this] {
+    host_.AddChangeListener([this] {
         if (shown_) Refresh(); // hidden, a key costs nothing here
     });
-    if (dialog_.Settings().Value(SETTING_PANEL, false)) SetShown(true);
+    if (host_.Settings().Value(SETTING_PANEL, false)) SetShown(true);
 }
 
 void CStackPanel::SetShown(bool shown) {
     if (shown == shown_) return;
     shown_ = shown;
     if (shown && areas_.empty()) Build();
-    const CDialogUnits units(dialog_.font());
-    dialog_.ExtendWindow(shown ? units.ToPixels(0, 0, kPanelWidth, kPanelHeight).size() : QSize());
+    const CDialogUnits units(host_.Window().font());
+    host_.ExtendWindow(shown ? units.ToPixels(0, 0, kPanelWidth, kPanelHeight).size() : QSize());
     for (QWidget* area : areas_)
         area->setVisible(shown);
     if (shown) Refresh();
@@ -200,7 +202,7 @@ void CBitBox::paintEvent(QPaintEvent* /*event*/) {
 
 CPanelRow* CStackPanel::AddRow(QWidget* parent, const QString& name, int x, int y, int width,
                                int height) {
-    const CDialogUnits units(dialog_.font());
+    const CDialogUnits units(host_.Window().font());
     auto* row = new CPanelRow(name, parent);
     const QPoint origin = parent->pos();
     row->setGeometry(units.ToPixels(x, y, width, height).translated(-origin));
@@ -213,11 +215,11 @@ void CStackPanel::Build() {
         return true;
     }();
     (void)accessibleRows;
-    const CDialogUnits units(dialog_.font());
+    const CDialogUnits units(host_.Window().font());
     // Two areas, so that the keypad's corner stays the dialog's own.
-    auto* right = new QWidget(&dialog_);
+    auto* right = new QWidget(&host_.Window());
     right->setGeometry(units.ToPixels(kRightX - 2, 0, kPanelWidth - kRightX + 2, kBelowY - 2));
-    auto* below = new QWidget(&dialog_);
+    auto* below = new QWidget(&host_.Window());
     below->setGeometry(units.ToPixels(0, kBelowY - 2, kPanelWidth, kPanelHeight - kBelowY + 2));
     areas_ = {right, below};
 
@@ -276,7 +278,7 @@ void CStackPanel::Build() {
             // key; the refresh then sets every box from X again.
             connect(box, &QCheckBox::toggled, this, [this, bit] {
                 if (settingBits_) return;
-                dialog_.Perform([bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
+                host_.Perform([bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
             });
             bitBoxes_[static_cast<std::size_t>(bit)] = box;
             x += kBitPitch;
@@ -295,10 +297,10 @@ void CStackPanel::Build() {
 }
 
 void CStackPanel::Refresh() {
-    TakeSnapshot(dialog_.Engine(), snapshot_);
+    TakeSnapshot(host_.Engine(), snapshot_);
     const CalcSnapshot& s = snapshot_;
 
-    const QString places = QString::number(dialog_.Engine().state.floatDigits);
+    const QString places = QString::number(host_.Engine().state.floatDigits);
     const QString header =
         LevelText(QString(), QStringLiteral("B ") + BaseName(s.integerBase),
                   QStringLiteral("B signed"), QStringLiteral("F, %1 places").arg(places), false);

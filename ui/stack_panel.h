@@ -1,8 +1,8 @@
 // The stack panel: the whole machine beside the keypad, live. The five stack levels and the
 // sixteen registers with both parts, X in every base, the 64 bits of X.B as check boxes that
 // flip a bit when clicked, and what the next key will do. It reads the engine through a
-// snapshot (snapshot.h) after every change the dialog reports, and sends bit clicks through the
-// dialog like any key. Shown, it takes the room right of and below the keypad; hidden, it has
+// snapshot (snapshot.h) after every change the window reports, and sends bit clicks through the
+// window like any key. Shown, it takes the room right of and below the keypad; hidden, it has
 // no widgets (they are made the first time it is shown) and costs nothing per key.
 #pragma once
 
@@ -20,7 +20,7 @@ class QLabel;
 
 namespace kalvo {
 
-class CCalcDlg;
+class CWindowHost;
 
 /// The context menu's check item.
 inline constexpr char PANEL_MENU_TEXT[] = "Show the stack and registers";
@@ -63,7 +63,7 @@ class CStackPanel : public QObject {
 public:
     /// Adds the menu item and the change listener; shows the panel when the window's settings
     /// (or --panel) say so.
-    explicit CStackPanel(CCalcDlg& dialog);
+    explicit CStackPanel(CWindowHost& host);
 
     bool IsShown() const { return shown_; }
     /// Shows or hides the panel and grows or shrinks the window to match; not remembered.
@@ -74,7 +74,7 @@ private:
     void Refresh();
     CPanelRow* AddRow(QWidget* parent, const QString& name, int x, int y, int width, int height);
 
-    CCalcDlg& dialog_;
+    CWindowHost& host_;
     bool shown_ = false;
     CalcSnapshot snapshot_;
 

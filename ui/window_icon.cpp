@@ -1,6 +1,6 @@
 #include "window_icon.h"
 
-#include "keypad.h"
+#include "dialog_look.h"
 
 #include <QEvent>
 #include <QIcon>

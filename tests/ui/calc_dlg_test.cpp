@@ -3,9 +3,9 @@
 #include "about_dlg.h"
 #include "auto_proxy.h"
 #include "calc_dlg.h"
+#include "dialog_look.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
-#include "keypad.h"
 #include "keys.h"
 #include "window_fixture.h"
 
@@ -233,7 +233,7 @@ void CalcDlgTest::aboutBoxFromTheMenuLeavesTheCalculatorAlone() {
     Window window;
     window.Click(QStringLiteral("DEC 4 2 f"));
     QString shown;
-    window.dialog.aboutBoxHook = [&](QDialog& about) {
+    window.dialog.onBox = [&](QDialog& about) {
         shown = static_cast<CCalcAboutDlg&>(about).ShownText();
     };
     // The window's context menu carries the About item.
@@ -259,7 +259,7 @@ void CalcDlgTest::aboutBoxFromTheMenuLeavesTheCalculatorAlone() {
 void CalcDlgTest::systemCommandsBetween16And31OpenTheAboutBox() {
     Window window;
     int opened = 0;
-    window.dialog.aboutBoxHook = [&](QDialog&) { ++opened; };
+    window.dialog.onBox = [&](QDialog&) { ++opened; };
     for (const unsigned command : {16U, 17U, 31U})
         window.dialog.OnSysCommand(command);
     QCOMPARE(opened, 3);

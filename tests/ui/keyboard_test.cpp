@@ -1,7 +1,7 @@
 // Keyboard keys through the window with real key events: every key of the map does what a
 // click on its button does (compared with kalvo-keys and with the engine run headless), the
-// setting off leaves the typing filter as it was, character mode keeps its typing, and the
-// setting is remembered between runs.
+// setting off leaves keys to the dialog and the display's typing filter, character mode types
+// characters, and the setting is remembered between runs.
 #include "context_menu.h"
 #include "key_runner.h"
 #include "keyboard_keys.h"
@@ -217,7 +217,7 @@ void KeyboardTest::escapeStillCloses() {
 void KeyboardTest::settingOffLeavesTheTypingFilter() {
     Window window;
     window.Click(QStringLiteral("HEX 1 2"));
-    // Keys on the ENTER key do nothing but what they did: Return is still ENTER.
+    // With the setting off a digit on the ENTER key does nothing, and Return is ENTER.
     QTest::keyClick(KeyTarget(window), Qt::Key_5);
     QCOMPARE(window.Display()->text(), QStringLiteral("12"));
     QTest::keyClick(KeyTarget(window), Qt::Key_Return);

@@ -79,11 +79,9 @@ void PicturesTest::windowAndAboutBoxPictures() {
 }
 
 void PicturesTest::aBoxBeforeTheFirstPaintFindsTheIcon() {
-    CCalcDlg dialog{SessionOptions{}, WindowOptions{}};
+    CRecordingDlg dialog{SessionOptions{}, WindowOptions{}};
     qsizetype sizesAtTheBox = -1;
-    dialog.messageBoxHook = [&](const QString&, BoxIcon) {
-        sizesAtTheBox = dialog.windowIcon().availableSizes().size();
-    };
+    dialog.onBox = [&](QDialog&) { sizesAtTheBox = dialog.windowIcon().availableSizes().size(); };
     dialog.OnInitDialog(); // not shown, so not painted
     dialog.MessageBox("Tapez 64 caract\xE8res au maximum.", BoxIcon::Warning);
     QCOMPARE(sizesAtTheBox, qsizetype{6});

@@ -1,8 +1,8 @@
 // The stack panel: hidden the window is the template, shown it grows beside the keypad and shows
 // the whole machine after every key; its bit field clicks the same toggle as kalvo-keys bit:N;
 // the choice is remembered in the window's settings.
+#include "dialog_look.h"
 #include "dialog_templates.h"
-#include "keypad.h"
 #include "stack_panel.h"
 #include "window_fixture.h"
 

@@ -251,7 +251,8 @@ void WindowEndTest::failedSaveAsksBeforeClosing() {
     Window window(options);
     window.Click(QStringLiteral("DEC 4 2"));
     QStringList texts;
-    window.dialog.saveFailureBoxHook = [&texts, &answer](QMessageBox& box) {
+    window.dialog.onBox = [&texts, &answer](QDialog& dialog) {
+        auto& box = static_cast<QMessageBox&>(dialog);
         texts << box.text();
         QCOMPARE(box.icon(), QMessageBox::Warning);
         QCOMPARE(box.escapeButton(), box.defaultButton()); // Escape stays open
@@ -296,7 +297,7 @@ void WindowEndTest::failedSaveOnRequestClosesWithoutAsking() {
     QTemporaryDir folder;
     Window window(UnwritableStateFile(folder, -1));
     int asked = 0;
-    window.dialog.saveFailureBoxHook = [&asked](QMessageBox&) { ++asked; };
+    window.dialog.onBox = [&asked](QDialog&) { ++asked; };
     QVERIFY(window.dialog.CloseOnRequest(false));
     QCOMPARE(asked, 0);
     QVERIFY(!window.dialog.isVisible());

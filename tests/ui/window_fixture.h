@@ -1,16 +1,21 @@
-// The started window of the UI tests: message boxes recorded instead of shown, and a click
-// helper that takes kalvo-keys tokens.
+// The started window of the UI tests: beeps counted and boxes recorded instead of run, a click
+// helper that takes kalvo-keys tokens, and a watchdog that fails the test instead of hanging it
+// when a box is left open.
 #pragma once
 
+#include "bell.h"
 #include "calc_dlg.h"
 #include "keys.h"
+#include "modal_watchdog.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -34,13 +39,37 @@ struct Box {
     BoxIcon icon;
 };
 
-// A started window with its message boxes recorded.
+/// The window with its beeps counted and its boxes recorded: a box the window would run
+/// modally (a message, the About box, the failed-save warning) is handed to `onBox` instead.
+class CRecordingDlg : public CCalcDlg {
+public:
+    using CCalcDlg::Bell;
+    using CCalcDlg::CCalcDlg;
+
+    int beepCount = 0;                       ///< every beep so far
+    std::vector<Box> boxes;                  ///< every message box, in order
+    std::function<void(QDialog& box)> onBox; ///< sees each box; the button it clicks is the answer
+
+    void Beep() override {
+        ++beepCount;
+        CCalcDlg::Beep();
+    }
+
+protected:
+    void RunBox(QDialog& box) override {
+        if (const auto* message = qobject_cast<const QMessageBox*>(&box)) {
+            boxes.push_back({message->text(), message->icon() == QMessageBox::Warning
+                                                  ? BoxIcon::Warning
+                                                  : BoxIcon::None});
+        }
+        if (onBox) onBox(box);
+    }
+};
+
+// A started window.
 struct Window {
     explicit Window(SessionOptions options = {}, WindowOptions windowOptions = {})
         : dialog(std::move(options), windowOptions) {
-        dialog.messageBoxHook = [this](const QString& text, BoxIcon icon) {
-            boxes.push_back({text, icon});
-        };
         dialog.OnInitDialog();
         dialog.show();
     }
@@ -48,7 +77,7 @@ struct Window {
     QAbstractButton* Button(int id) const {
         return qobject_cast<QAbstractButton*>(dialog.Control(id));
     }
-    QLineEdit* Display() const { return qobject_cast<QLineEdit*>(dialog.Control(IDC_DISPLAY)); }
+    QLineEdit* Display() const { return dialog.Display(); }
     QString Label(int id) const { return qobject_cast<QLabel*>(dialog.Control(id))->text(); }
 
     /// Clicks the keys of a kalvo-keys token list with the mouse.
@@ -60,8 +89,9 @@ struct Window {
         }
     }
 
-    CCalcDlg dialog;
-    std::vector<Box> boxes;
+    CModalWatchdog watchdog;
+    CRecordingDlg dialog;
+    std::vector<Box>& boxes = dialog.boxes;
 };
 
 } // namespace kalvo

@@ -1,4 +1,5 @@
-// Dialog units to pixels, and the widgets of a dialog template. A horizontal dialog unit is a
+// The look of the window's dialogs: the dialog font, dialog units to pixels, a template applied to
+// its dialog, and the pictures (icons, bitmaps) of the resources. A horizontal dialog unit is a
 // quarter of the dialog font's average character width, a vertical one an eighth of its
 // height, so a template keeps its proportions in whatever font it gets.
 #pragma once

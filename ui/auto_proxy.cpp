@@ -1,14 +1,16 @@
 #include "auto_proxy.h"
 
-#include "calc_dlg.h"
-
 namespace kalvo {
 
 std::atomic<int> objectCount{0};
 
 CObjectFactory proxyFactory{PROXY_CLASS_ID, "CCalcDlgAutoProxy", true, PROXY_PROG_ID};
 
-CCalcDlgAutoProxy::CCalcDlgAutoProxy(CCalcDlg* mainWindow) : ownerDialog(mainWindow) {
+CAutoProxyOwner::~CAutoProxyOwner() {
+    if (autoProxy != nullptr) autoProxy->ownerDialog = nullptr;
+}
+
+CCalcDlgAutoProxy::CCalcDlgAutoProxy(CAutoProxyOwner* mainWindow) : ownerDialog(mainWindow) {
     ++objectCount;
     if (ownerDialog != nullptr) ownerDialog->autoProxy = this;
 }

@@ -1,4 +1,4 @@
-#include "keypad.h"
+#include "dialog_look.h"
 
 #include <QDialog>
 #include <QFontDatabase>
