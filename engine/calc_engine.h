@@ -34,12 +34,9 @@ inline constexpr int EURO_DIGIT = -128;
 /// The digit value of the decimal point key.
 inline constexpr int POINT_DIGIT = -1;
 
-class CCalcEngine {
-public:
-    explicit CCalcEngine(CCalcView& view) : view_(view) {}
-    CCalcEngine(const CCalcEngine&) = delete;
-    CCalcEngine& operator=(const CCalcEngine&) = delete;
-
+/// Everything the engine holds besides its view, as one record: copying it copies the calculator
+/// (a save from a copy of the engine, a step to go back to).
+struct CalcMachine {
     CalcState state;
 
     // The view fields, exchanged with the controls by Pull and Push (Latin-1 texts).
@@ -48,6 +45,20 @@ public:
     std::string statusText;
     std::string prefixText;
     int saveChecked = 0;
+
+    /// The number convention's decimal separator ('.' until SelectSeparatorLocale chooses).
+    char localeSeparator = '.';
+};
+
+class CCalcEngine : public CalcMachine {
+public:
+    explicit CCalcEngine(CCalcView& view) : view_(view) {}
+    CCalcEngine(const CCalcEngine&) = delete;
+    CCalcEngine& operator=(const CCalcEngine&) = delete;
+
+    /// The engine's data as one record, to copy whole or to replace whole.
+    CalcMachine& Machine() { return *this; }
+    const CalcMachine& Machine() const { return *this; }
 
     // ---- The exchange with the controls.
 
@@ -67,7 +78,7 @@ public:
     /// point; any other name keeps the one in force. decimalSeparator follows it.
     void SelectSeparatorLocale(std::string_view localeName);
     /// The decimal separator of the number convention in force ('.' until one is selected).
-    char LocaleSeparator() const { return localeSeparator_; }
+    char LocaleSeparator() const { return localeSeparator; }
 
     // ---- Shared routines.
 
@@ -164,7 +175,6 @@ private:
     void AppendListingLine(std::string& text, int number, const DualValue& value) const;
 
     CCalcView& view_;
-    char localeSeparator_ = '.';
 };
 
 } // namespace kalvo

@@ -17,7 +17,7 @@ std::optional<std::string> CCalcEngine::CopyText(std::optional<ValueForm> form) 
             if (const auto b = ReadIntegerEntry(mode, displayText)) {
                 value = {*b, static_cast<double>(*b)};
             } else if (mode <= LAST_FLOAT_MODE) {
-                value.F = ParseDouble(displayText, localeSeparator_);
+                value.F = ParseDouble(displayText, localeSeparator);
                 value.B = FloatToInt64(value.F);
             }
         }

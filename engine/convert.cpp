@@ -1,5 +1,7 @@
 #include "convert.h"
 
+#include "ascii.h"
+
 // fmt as headers only (no libfmt at run time), and without std::locale: the engine never asks
 // for a localized format, and the locale machinery would triple the WebAssembly module.
 #define FMT_HEADER_ONLY
@@ -42,27 +44,6 @@ void IncrementDecimalText(std::string& text, std::size_t digitsStart) {
         text[i] = '0';
     }
     text.insert(text.begin() + static_cast<std::ptrdiff_t>(digitsStart), '1');
-}
-
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return 99;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view word) {
-    if (text.size() < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return true;
 }
 
 // 10^places fits 64 bits up to 19 places; a 53-bit mantissa times it fits 117 bits.
@@ -179,7 +160,7 @@ std::int64_t FloatToInt64(double v) {
 
 std::int64_t ParseInt64(std::string_view text, int base) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
+    while (i < text.size() && IsAsciiSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -196,7 +177,7 @@ std::int64_t ParseInt64(std::string_view text, int base) {
 
 double ParseDouble(std::string_view text, char separator) {
     std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
+    while (i < text.size() && IsAsciiSpace(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -343,9 +324,8 @@ std::string FormatInt64(std::int64_t v, int base) {
                                                    static_cast<std::uint64_t>(v), base);
     std::string text(buffer.data(), result.ptr);
     if (base == 16) {
-        for (char& c : text) {
-            if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-        }
+        for (char& c : text)
+            c = AsciiUpper(c);
     }
     return text;
 }

@@ -59,7 +59,7 @@ void CCalcEngine::SelectMode(int m) {
         // Leaving or committing in an integer mode always makes F the value of B.
         value.F = static_cast<double>(value.B);
     } else if (typing) {
-        value.F = ParseDouble(displayText, localeSeparator_);
+        value.F = ParseDouble(displayText, localeSeparator);
         value.B = FloatToInt64(value.F);
     }
     state.X() = value;

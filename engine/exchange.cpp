@@ -60,11 +60,11 @@ void CCalcEngine::InitDefaults() {
 void CCalcEngine::SelectSeparatorLocale(std::string_view localeName) {
     // The two conventions are built in, so neither depends on which system locales exist.
     if (localeName == "French")
-        localeSeparator_ = ',';
+        localeSeparator = ',';
     else if (localeName == "English")
-        localeSeparator_ = '.';
+        localeSeparator = '.';
     // The separator is read back from the convention in force: 0.1 with one decimal.
-    state.decimalSeparator = FormatFixed(0.1, 1, localeSeparator_)[1];
+    state.decimalSeparator = FormatFixed(0.1, 1, localeSeparator)[1];
 }
 
 void CCalcEngine::ClearPrefix() {

@@ -55,7 +55,7 @@ constexpr std::array<KeyDef, 39> kKeypad{{
     {"RCL", 1034, [](CCalcEngine& e) { e.OnRecall(); }, ""},
     {"ON", 1035, [](CCalcEngine& e) { e.OnListRegisters(); }, ""},
     {"f", 1036, [](CCalcEngine& e) { e.OnPrefixF(); }, ""},
-    {"g", IDC_G_KEY, [](CCalcEngine& e) { e.OnPrefixG(); }, ""},
+    {"g", IDC_G_KEY, [](CCalcEngine& e) { e.OnPrefixG(); }, "", false},
 }};
 
 // FindKey runs once for every token of a key script, so it hashes instead of comparing the

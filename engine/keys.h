@@ -1,6 +1,7 @@
-// The keypad as data: each key's label as printed, its control number and the engine
-// operation its click performs. The dialog wires its buttons from this table in one loop, and
-// the headless runner looks its tokens up in it, so both route every key the same way.
+// The keypad as data: each key's label as printed, its control number, the engine operation its
+// click performs and whether it can be clicked at all (the g key cannot). The dialog wires its
+// buttons from this table in one loop, and the headless runner looks its tokens up in it, so both
+// route every key the same way.
 #pragma once
 
 #include <span>
@@ -15,6 +16,7 @@ struct KeyDef {
     int controlId;                 ///< the dialog control number
     void (*click)(CCalcEngine&);   ///< what a click does
     std::string_view shiftedLabel; ///< the function after f as printed above the key, or empty
+    bool enabled = true;           ///< false: the key is shown greyed and its click never arrives
 };
 
 inline constexpr int IDC_ENTER = 1; ///< the ENTER key, the dialog's default button

@@ -1,5 +1,6 @@
 #include "literal.h"
 
+#include "ascii.h"
 #include "convert.h"
 
 #include <charconv>
@@ -11,29 +12,6 @@
 namespace kalvo {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view lower) {
-    if (a.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != lower[i]) return false;
-    }
-    return true;
-}
-
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    const char l = Lower(c);
-    if (l >= 'a' && l <= 'z') return l - 'a' + 10;
-    return 99;
-}
 
 bool IsSeparator(char c) {
     return c == '_' || c == '\'' || c == ' ';
@@ -76,7 +54,7 @@ std::optional<DualValue> ReadInteger(std::string_view body, bool negative) {
     int base = 10;
     std::size_t pos = 0;
     if (body.size() >= 2 && body[0] == '0') {
-        const char marker = Lower(body[1]);
+        const char marker = AsciiLower(body[1]);
         base = marker == 'x' ? 16 : marker == 'b' ? 2 : marker == 'o' ? 8 : 10;
         if (base != 10) pos = 2;
     }
@@ -107,7 +85,7 @@ std::optional<DualValue> ReadDecimal(std::string_view body, bool negative) {
         anyDigit = anyDigit || text.size() > before;
     }
     if (!anyDigit) return std::nullopt;
-    if (pos < body.size() && Lower(body[pos]) == 'e') {
+    if (pos < body.size() && AsciiLower(body[pos]) == 'e') {
         text += 'e';
         ++pos;
         if (pos < body.size() && (body[pos] == '+' || body[pos] == '-')) text += body[pos++];
@@ -127,9 +105,9 @@ std::optional<DualValue> ReadDecimal(std::string_view body, bool negative) {
 } // namespace
 
 std::optional<DualValue> ReadLiteral(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsAsciiSpace(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsAsciiSpace(text.back()))
         text.remove_suffix(1);
 
     bool negative = false;
@@ -148,8 +126,9 @@ std::optional<DualValue> ReadLiteral(std::string_view text) {
     }
     // A base prefix makes it an integer, and so does the lack of a point, a comma and an
     // exponent: a decimal integer too big for 64 bits is refused, not read as a float.
-    const bool prefixed = text.size() >= 2 && text[0] == '0' &&
-                          (Lower(text[1]) == 'x' || Lower(text[1]) == 'b' || Lower(text[1]) == 'o');
+    const bool prefixed =
+        text.size() >= 2 && text[0] == '0' &&
+        (AsciiLower(text[1]) == 'x' || AsciiLower(text[1]) == 'b' || AsciiLower(text[1]) == 'o');
     if (prefixed || text.find_first_of(".,eE") == std::string_view::npos) {
         return ReadInteger(text, negative);
     }

@@ -12,7 +12,7 @@ void CCalcEngine::ShowX() {
     if (mode <= LAST_FLOAT_MODE) {
         // Mode 0 (only a loaded state file brings it) is shown like 0 places.
         displayText.clear();
-        AppendFixed(displayText, x.F, mode == 0 ? 0 : static_cast<int>(mode) - 1, localeSeparator_);
+        AppendFixed(displayText, x.F, mode == 0 ? 0 : static_cast<int>(mode) - 1, localeSeparator);
         modeText = "FLOT";
     } else {
         switch (mode) {
@@ -57,7 +57,7 @@ void CCalcEngine::AppendListingLine(std::string& text, int number, const DualVal
     text += "  B=";
     text += FormatDecimalPadded(value.B, 16);
     text += "   F=";
-    AppendFixed(text, value.F, 6, localeSeparator_);
+    AppendFixed(text, value.F, 6, localeSeparator);
 }
 
 void CCalcEngine::OnListRegisters() {

@@ -1,5 +1,6 @@
 #include "value_forms.h"
 
+#include "ascii.h"
 #include "convert.h"
 
 #include <array>
@@ -72,9 +73,8 @@ std::string DoubleBitsHex(double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     std::string text = UnsignedDigits(bits, 16);
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text)
+        c = AsciiUpper(c);
     return std::string(16 - text.size(), '0') + text;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "calc_engine.h"
+#include "text_codec.h"
 
 #include <cstdint>
 #include <deque>
@@ -14,14 +15,6 @@
 
 namespace kalvo {
 
-/// Latin-1 bytes to UTF-8.
-std::string Latin1ToUtf8(std::string_view text);
-/// UTF-8 to Latin-1; a character outside Latin-1, or a malformed byte, becomes '?'. Malformed
-/// are bytes that start no well-formed sequence: overlong forms, surrogates, code points above
-/// U+10FFFF, lead bytes C0, C1 and F5-FF, stray continuation bytes and sequences cut short.
-std::string Utf8ToLatin1(std::string_view text);
-/// Any bytes as valid UTF-8: well-formed sequences kept, each malformed byte as '?'.
-std::string ValidUtf8(std::string_view bytes);
 /// A UTF-8 text as one trace field: \ as \\, TAB \t, LF \n, CR \r, other control characters
 /// (C0, DEL and C1) as \xHH.
 std::string EscapeField(std::string_view utf8);

@@ -1,5 +1,6 @@
 // kalvo-keys: performs keypad keys on the calculator engine without a window, for scripts and
 // tests. The contract is in kHelp below.
+#include "ascii.h"
 #include "calc_session.h"
 #include "key_runner.h"
 #include "machine_json.h"
@@ -106,20 +107,6 @@ private:
 
 constexpr int kStatusLost = 3; // a failed save, or lost output
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return true;
-}
-
 int UnknownToken(std::string_view token) {
     const std::string shown = kalvo::EscapeToken(token);
     std::fprintf(stderr, "kalvo-keys: unknown key token '%s' (see kalvo-keys --help)\n",
@@ -156,7 +143,7 @@ bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
         std::size_t i = 0;
         while (i < count) {
             const std::size_t start = i;
-            while (i < count && !IsSpace(chunk[i]))
+            while (i < count && !kalvo::IsAsciiSpace(chunk[i]))
                 ++i;
             const std::string_view piece(chunk + start, i - start);
             if (i == count) { // the token may go on in the next chunk
@@ -203,7 +190,7 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (arg == "--json") {
             json = true;
-        } else if (EqualsNoCase(arg, "-save")) {
+        } else if (kalvo::EqualsNoCase(arg, "-save")) {
             options.saveOption = -1;
         } else if (arg == "--state") {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {

@@ -1,5 +1,6 @@
 #include "state_format.h"
 
+#include "ascii.h"
 #include "convert.h"
 
 #include <array>
@@ -14,21 +15,15 @@ constexpr std::string_view kStampTail = "  -  DON'T ALTER THIS FILE";
 constexpr int kLineCount = 24;
 constexpr std::int64_t kStampTolerance = 3;
 
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    const int value = DigitValue(c);
+    return value < 16 ? value : -1;
 }
 
 // Reads up to maxDigits hexadecimal digits after optional white space, as a scanf "%NX" field
 // would; false when there is no digit.
 bool ReadHex(std::string_view text, std::size_t& pos, int maxDigits, std::uint32_t& value) {
-    while (pos < text.size() && IsCSpace(text[pos]))
+    while (pos < text.size() && IsAsciiSpace(text[pos]))
         ++pos;
     std::uint32_t result = 0;
     int digits = 0;

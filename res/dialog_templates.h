@@ -21,6 +21,23 @@ enum class ControlKind {
     CheckBox,      ///< an automatic check box
 };
 
+/// The kind's name as written above ("PushButton"), for front ends that read the template as text.
+constexpr std::string_view ControlKindName(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::PushButton: return "PushButton";
+    case ControlKind::DefaultButton: return "DefaultButton";
+    case ControlKind::HiddenButton: return "HiddenButton";
+    case ControlKind::Edit: return "Edit";
+    case ControlKind::Label: return "Label";
+    case ControlKind::CenteredLabel: return "CenteredLabel";
+    case ControlKind::SunkenLabel: return "SunkenLabel";
+    case ControlKind::Icon: return "Icon";
+    case ControlKind::Bitmap: return "Bitmap";
+    case ControlKind::CheckBox: return "CheckBox";
+    }
+    return "";
+}
+
 struct ControlTemplate {
     int id; ///< control number; 0 for a control that reports nothing
     ControlKind kind;

@@ -126,9 +126,8 @@ void CCalcDlg::BuildControls() {
                     button->setToolTip(QStringLiteral("f: ") + TemplateText(key->shiftedLabel));
                 }
                 connect(button, &QPushButton::clicked, this, [this, key] { Perform(key->click); });
+                button->setEnabled(key->enabled);
             }
-            // The g key is shown greyed: its click never arrives.
-            if (control.id == IDC_G_KEY) button->setEnabled(false);
             widget = button;
             break;
         }

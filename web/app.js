@@ -7,16 +7,9 @@
 "use strict";
 
 (() => {
-    const IDC_ENTER = 1;
-    const IDC_DISPLAY = 1038;
-    const IDC_MODE = 1039;
-    const IDC_STATUS = 1040;
-    const IDC_PREFIX = 1043;
-    const IDC_SAVE = 1044;
-    const IDC_G_KEY = 1037;
-    // The dialog template's control kinds, in the engine's order.
-    const Kind = { Push: 0, Default: 1, Hidden: 2, Edit: 3, Label: 4, Centered: 5, Sunken: 6,
-                   Icon: 7, Bitmap: 8, CheckBox: 9 };
+    // The numbers of the controls the engine asks the view about, as the template gives them
+    // (template.ids: enter, display, mode, status, prefix, save).
+    let ids = {};
     // The state file in local storage: its text (one character per byte) and its modification
     // time in seconds, which the reader checks the file's stamp against.
     const STORE_TEXT = "kalvo.ini";
@@ -80,14 +73,14 @@
         for (const control of template.controls) {
             let element = null;
             switch (control.kind) {
-            case Kind.Push:
-            case Kind.Default: {
+            case "PushButton":
+            case "DefaultButton": {
                 element = document.createElement("button");
                 element.type = "button";
                 element.className = "key";
                 element.dataset.id = control.id;
                 element.setAttribute("aria-label", control.label);
-                if (control.kind === Kind.Default) {
+                if (control.kind === "DefaultButton") {
                     // ENTER: the default button and the only tab stop; its spaced letters
                     // stand one under another.
                     enterKey = element;
@@ -98,15 +91,15 @@
                     element.textContent = control.text;
                 }
                 if (control.shifted) element.title = `f: ${control.shifted}`;
-                if (control.id === IDC_G_KEY) element.disabled = true;
+                element.disabled = control.enabled === false; // greyed: its click never arrives
                 // Like the window's keys, a click does not take the focus from the display.
                 element.addEventListener("mousedown", (event) => event.preventDefault());
                 element.addEventListener("click", () => engine.click(control.id));
                 break;
             }
-            case Kind.Hidden:
+            case "HiddenButton":
                 continue; // the cancel button closes the window; a page has nothing to close
-            case Kind.Edit:
+            case "Edit":
                 element = display = document.createElement("input");
                 element.type = "text";
                 element.id = "display";
@@ -117,31 +110,31 @@
                 element.setAttribute("aria-label", "display");
                 element.dataset.beeps = "0";
                 break;
-            case Kind.Label:
-            case Kind.Centered:
-            case Kind.Sunken:
+            case "Label":
+            case "CenteredLabel":
+            case "SunkenLabel":
                 element = document.createElement("div");
-                element.className = control.kind === Kind.Label ? "label" : "label centered";
-                if (control.kind === Kind.Sunken) element.classList.add("sunken");
+                element.className = control.kind === "Label" ? "label" : "label centered";
+                if (control.kind === "SunkenLabel") element.classList.add("sunken");
                 element.textContent = control.text;
-                if (control.id === IDC_MODE) element.setAttribute("aria-label", "mode");
-                if (control.id === IDC_PREFIX) element.setAttribute("aria-label", "prefix");
-                if (control.id === IDC_STATUS) element.setAttribute("aria-label", "status");
-                if (control.id === IDC_MODE || control.id === IDC_PREFIX) {
+                if (control.id === ids.mode) element.setAttribute("aria-label", "mode");
+                if (control.id === ids.prefix) element.setAttribute("aria-label", "prefix");
+                if (control.id === ids.status) element.setAttribute("aria-label", "status");
+                if (control.id === ids.mode || control.id === ids.prefix) {
                     element.setAttribute("role", "status");
-                    element.id = control.id === IDC_MODE ? "mode" : "prefix";
+                    element.id = control.id === ids.mode ? "mode" : "prefix";
                 }
                 // The rows over the keys repeat what each key's title says after f.
                 if (control.id === 0) element.setAttribute("aria-hidden", "true");
                 break;
-            case Kind.Icon:
-            case Kind.Bitmap:
+            case "Icon":
+            case "Bitmap":
                 element = document.createElement("img");
                 element.src = "stack-32.png";
                 element.alt = "";
                 element.className = "picture";
                 break;
-            case Kind.CheckBox: {
+            case "CheckBox": {
                 element = document.createElement("label");
                 element.className = "check";
                 saveBox = document.createElement("input");
@@ -219,40 +212,40 @@
     // ---- The engine's view of the page (kalvo.wasm calls it as Module.kalvoView; it never
     // calls back into the engine).
 
-    const textControl = (id) => (id === IDC_DISPLAY ? display : controls.get(id));
+    const textControl = (id) => (id === ids.display ? display : controls.get(id));
     const view = {
         text(id) {
             // An input drops CR and LF from what it shows (character mode can show codes 10
             // and 13): while the user has not changed it, the display reads back as set.
-            if (id === IDC_DISPLAY) {
+            if (id === ids.display) {
                 return display.value === displaySet.replace(/[\r\n]/g, "") ? displaySet : display.value;
             }
             const element = controls.get(id);
-            return element && id !== IDC_SAVE ? element.textContent : "";
+            return element && id !== ids.save ? element.textContent : "";
         },
         setText(id, text) {
-            if (id === IDC_DISPLAY) {
+            if (id === ids.display) {
                 displaySet = text;
                 if (display.value !== text) display.value = text;
                 return;
             }
             const element = textControl(id);
-            if (element && id !== IDC_SAVE) element.textContent = text;
+            if (element && id !== ids.save) element.textContent = text;
         },
         limitText(id, maxChars) {
-            if (id === IDC_DISPLAY) display.maxLength = maxChars;
+            if (id === ids.display) display.maxLength = maxChars;
         },
         checkState(id) {
-            if (id !== IDC_SAVE) return 0;
+            if (id !== ids.save) return 0;
             return saveBox.indeterminate ? 2 : saveBox.checked ? 1 : 0;
         },
         setCheckState(id, state) {
-            if (id !== IDC_SAVE) return;
+            if (id !== ids.save) return;
             saveBox.indeterminate = state === 2;
             saveBox.checked = state === 1;
         },
         enableControl(id, enabled) {
-            if (id === IDC_SAVE) saveBox.disabled = !enabled;
+            if (id === ids.save) saveBox.disabled = !enabled;
             else if (controls.has(id)) controls.get(id).disabled = !enabled;
         },
         showControl(id, visible) {
@@ -260,7 +253,7 @@
             if (element) element.hidden = !visible;
         },
         focusControl(id) {
-            if (id !== IDC_DISPLAY) return;
+            if (id !== ids.display) return;
             whenNoBox(() => {
                 display.focus();
                 display.select();
@@ -452,6 +445,7 @@
             statePath: call("kalvo_state_path", "string")(),
         };
         const template = JSON.parse(call("kalvo_template", "string")());
+        ids = template.ids;
         const about = JSON.parse(call("kalvo_about", "string")());
         document.getElementById("caption-text").textContent = template.caption.trim();
 

@@ -1,8 +1,10 @@
 // The browser front end's engine side: one CCalcEngine behind a CCalcView whose controls are the
-// page's elements (web/kalvo.js, window.kalvoView), and the C entry points the page calls.
+// page's elements (web/app.js hands its view to the module as kalvoView), and the C entry points
+// the page calls.
 //
-// The page builds its keypad from KeypadTemplate(), sends each click here by control number, and
-// never decides anything about a key itself. The state file lives at STATE_PATH in emscripten's
+// The page builds its keypad from kalvo_template() (the dialog template, the keys' labels and
+// whether each can be clicked), sends each click here by control number, and never decides
+// anything about a key itself. The state file lives at STATE_PATH in emscripten's
 // in-memory file system; the page moves it to and from the browser's local storage, so reading
 // and writing it is the desktop's LoadStateFile and SaveStateFile.
 //
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kalvo {
 namespace {
@@ -132,13 +135,7 @@ void SaveCopy(const std::string& path, bool forceSave) {
     const CCalcEngine& live = session->engine;
     CQuietView quiet(session->view);
     CCalcEngine copy(quiet);
-    copy.state = live.state;
-    copy.SelectSeparatorLocale(live.LocaleSeparator() == ',' ? "French" : "English");
-    copy.displayText = live.displayText;
-    copy.modeText = live.modeText;
-    copy.statusText = live.statusText;
-    copy.prefixText = live.prefixText;
-    copy.saveChecked = live.saveChecked;
+    copy.Machine() = live.Machine();
     // What the controls show, as the window's close takes it; a display over its limit stops
     // the pull there, and the fields after it keep the engine's own values.
     copy.Pull();
@@ -177,10 +174,10 @@ EMSCRIPTEN_KEEPALIVE void kalvo_start() {
     InitCalculator(session->engine, session->options, session->stateFile);
 }
 
-/// The click of the key with this control number (the disabled g key never clicks).
+/// The click of the key with this control number (a disabled key never clicks).
 EMSCRIPTEN_KEEPALIVE void kalvo_click(int controlId) {
     const KeyDef* key = FindKeyById(controlId);
-    if (key != nullptr && controlId != IDC_G_KEY) key->click(session->engine);
+    if (key != nullptr && key->enabled) key->click(session->engine);
 }
 
 /// The user changed the display's text by typing.
@@ -225,24 +222,34 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_state_path() {
     return STATE_PATH;
 }
 
-/// The dialog template as JSON for the page: its size, its caption and font, and every control
-/// with its kind, text, rectangle, and for a key its label and function after f.
+/// The dialog template as JSON for the page: its size, its caption, the numbers of the controls
+/// the view is asked about, and every control with its kind by name, text, rectangle, and for a
+/// key its label, its function after f and whether it can be clicked.
 EMSCRIPTEN_KEEPALIVE const char* kalvo_template() {
     std::string json = "{\"width\":" + std::to_string(kCalcTemplate.width) +
                        ",\"height\":" + std::to_string(kCalcTemplate.height) +
-                       ",\"caption\":" + JsonString(kCalcTemplate.caption) + ",\"controls\":[";
+                       ",\"caption\":" + JsonString(kCalcTemplate.caption) + ",\"ids\":{";
+    const std::pair<const char*, int> ids[] = {{"enter", IDC_ENTER},   {"display", IDC_DISPLAY},
+                                               {"mode", IDC_MODE},     {"status", IDC_STATUS},
+                                               {"prefix", IDC_PREFIX}, {"save", IDC_SAVE}};
+    for (const auto& [name, id] : ids) {
+        if (json.back() != '{') json += ',';
+        json += JsonString(name) + ':' + std::to_string(id);
+    }
+    json += "},\"controls\":[";
     bool first = true;
     for (const ControlTemplate& control : kCalcControls) {
         if (!first) json += ',';
         first = false;
         json += "{\"id\":" + std::to_string(control.id) +
-                ",\"kind\":" + std::to_string(static_cast<int>(control.kind)) +
+                ",\"kind\":" + JsonString(ControlKindName(control.kind)) +
                 ",\"text\":" + JsonString(control.text) + ",\"x\":" + std::to_string(control.x) +
                 ",\"y\":" + std::to_string(control.y) + ",\"w\":" + std::to_string(control.width) +
                 ",\"h\":" + std::to_string(control.height);
         if (const KeyDef* key = FindKeyById(control.id)) {
             json += ",\"label\":" + JsonString(key->label) +
-                    ",\"shifted\":" + JsonString(key->shiftedLabel);
+                    ",\"shifted\":" + JsonString(key->shiftedLabel) +
+                    ",\"enabled\":" + (key->enabled ? "true" : "false");
         }
         json += '}';
     }

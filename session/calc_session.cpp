@@ -1,5 +1,7 @@
 #include "calc_session.h"
 
+#include "ascii.h"
+
 #include <array>
 
 namespace kalvo {
@@ -10,16 +12,7 @@ int ScanSaveOption(std::string_view arguments) {
     constexpr int kTokenLimit = 30;
     const std::string_view copy = arguments.substr(0, kCopyLimit);
     const auto isSeparator = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-    const auto isSave = [](std::string_view token) {
-        constexpr std::string_view option = "-save";
-        if (token.size() != option.size()) return false;
-        for (std::size_t i = 0; i < token.size(); ++i) {
-            char c = token[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != option[i]) return false;
-        }
-        return true;
-    };
+    const auto isSave = [](std::string_view token) { return EqualsNoCase(token, "-save"); };
     int saveOption = 0;
     int tokens = 0;
     std::size_t pos = 0;
