@@ -41,9 +41,9 @@ Keys:
                integer literal (0x, 0b, 0o or decimal; _ ' or blanks between
                digits ignored, and a C suffix u, l, ll with an optional u; up
                to 64 bits, signed or unsigned), a decimal number with . or ,
-               and an exponent but no separator, inf or nan. It enters X as RCL does; anything else beeps. Read from
-               standard input, TEXT cannot hold white space. TEXT has at most
-               4096 bytes
+               and an exponent but no separator, inf or nan. It enters X
+               as RCL does; anything else beeps. Read from standard input,
+               TEXT cannot hold white space. TEXT has at most 4096 bytes
   bit:N        click bit N (0-63) of X's bit field: flips that bit of X in
                the BIN, OCT, DEC and HEX modes, beeps in the others
   The g key is disabled, as in the window; so is the save box after -save.
@@ -71,9 +71,10 @@ it appears, then the final display text. Output is UTF-8.
 
 Exit status: 0 when no key beeped, 1 when some key beeped, 2 on a usage error
 (an unknown or too long key token names itself on standard error, as does a
-standard input that cannot be read, and nothing is done), 3 when the state file could not be saved or removed (standard error
-names the file and the reason) or output could not be written; the keys and
-the close are still performed then.
+standard input that cannot be read, and nothing is done), 3 when the state
+file could not be saved or removed (standard error names the file and the
+reason) or output could not be written; the keys and the close are still
+performed then.
 
 Example:
   kalvo-keys DEC 1 2 ENTER 3 0 +         prints 42
