@@ -142,9 +142,10 @@ public:
 
     /// The text X is copied as, without committing or changing anything: in `form`, or without
     /// one in the plain form of the current mode (the form that mode keys, or for a float mode
-    /// the display's text with '.'). An entry being typed is read as the commit would read it.
-    /// nullopt when there is nothing to copy: the character form of a value outside 0-255, an
-    /// empty entry, an invalid mode.
+    /// the display's text with '.'). An entry being typed is copied as the display shows it
+    /// (after 0x, 0b or 0o) without a form, and in a form as the commit would read it. nullopt when
+    /// there is nothing to copy: the character form of a value outside 0-255, an empty entry, an
+    /// invalid mode.
     std::optional<std::string> CopyText(std::optional<ValueForm> form) const;
     /// CopyText, with a beep when there is nothing to copy.
     std::optional<std::string> CopyX(std::optional<ValueForm> form);

@@ -30,14 +30,29 @@ std::optional<std::string> CCalcEngine::CopyText(std::optional<ValueForm> form) 
                 if (c == ',') c = '.';
             }
         }
-    } else if (const auto b = ReadIntegerEntry(mode, displayText)) {
-        const std::int64_t value = state.IsTyping() ? *b : state.X().B;
+    } else if (state.IsTyping()) {
+        // A number being keyed is copied as the display shows it, after the mode's prefix, even
+        // where its commit would wrap it to 64 bits (22 nines in DEC).
+        if (!displayText.empty() && mode == MODE_CHAR) {
+            text = displayText;
+        } else if (!displayText.empty() && mode <= MODE_HEX) {
+            const std::string_view prefix = mode == MODE_BIN   ? "0b"
+                                            : mode == MODE_OCT ? "0o"
+                                            : mode == MODE_HEX ? "0x"
+                                                               : "";
+            text = std::string(prefix) + displayText;
+            // The hexadecimal form writes lower-case digits, as every other copy does.
+            for (char& c : *text) {
+                if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+    } else if (ReadIntegerEntry(mode, displayText)) {
         const ValueForm modeForm = mode == MODE_BIN   ? ValueForm::Bin
                                    : mode == MODE_OCT ? ValueForm::Oct
                                    : mode == MODE_DEC ? ValueForm::Dec
                                    : mode == MODE_HEX ? ValueForm::Hex
                                                       : ValueForm::Char;
-        if (!(state.IsTyping() && displayText.empty())) text = FormatValue(modeForm, value, 0.0);
+        text = FormatValue(modeForm, state.X().B, 0.0);
     }
     return text;
 }

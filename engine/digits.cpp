@@ -88,10 +88,13 @@ void CCalcEngine::OnDigit(int d) {
         displayText.clear();
         flags &= KEEP_MODE;
     }
-    // A lone zero is replaced by the next digit or the point; another 0 is appended to it.
-    if (displayText == "0" && d != 0) displayText.clear();
+    // A lone zero is replaced by the next digit or the point; another 0 is appended to it. It
+    // goes only once the key is taken: a refused key leaves the entry as the display shows it.
+    const bool replaceZero = displayText == "0" && d != 0;
+    const std::size_t length = replaceZero ? 0 : displayText.size();
 
-    if (mode <= LAST_FLOAT_MODE && d == POINT_DIGIT && displayText.size() < 20) {
+    if (mode <= LAST_FLOAT_MODE && d == POINT_DIGIT && length < 20) {
+        if (replaceZero) displayText.clear();
         // Either separator counts as already there, whichever one is in force.
         if (displayText.find_first_of(".,") != std::string::npos) {
             view_.Beep();
@@ -101,10 +104,11 @@ void CCalcEngine::OnDigit(int d) {
         Push();
         return;
     }
-    if (displayText.size() >= EntryLimit(mode) || !ModeAcceptsDigit(mode, d) || d < 0) {
+    if (length >= EntryLimit(mode) || !ModeAcceptsDigit(mode, d) || d < 0) {
         view_.Beep();
         return;
     }
+    if (replaceZero) displayText.clear();
     displayText += "0123456789ABCDEF"[d];
     Push();
 }

@@ -17,9 +17,11 @@ bool IsSeparator(char c) {
     return c == '_' || c == '\'' || c == ' ';
 }
 
-// The digits of `base` from pos on, with separators allowed only between two digits; the
-// digits alone go to `out`. Returns the position after the last digit (pos when there is none).
-std::size_t ScanDigits(std::string_view text, std::size_t pos, int base, std::string& out) {
+// The digits of `base` from pos on, with separators allowed only between two digits (and only
+// where `separated` says so); the digits alone go to `out`. Returns the position after the last
+// digit (pos when there is none).
+std::size_t ScanDigits(std::string_view text, std::size_t pos, int base, bool separated,
+                       std::string& out) {
     std::size_t end = pos;
     std::size_t i = pos;
     while (i < text.size()) {
@@ -28,7 +30,7 @@ std::size_t ScanDigits(std::string_view text, std::size_t pos, int base, std::st
             end = i;
             continue;
         }
-        if (end == i && end > pos && IsSeparator(text[i])) {
+        if (separated && end == i && end > pos && IsSeparator(text[i])) {
             // Separators count only when a digit follows them.
             std::size_t j = i;
             while (j < text.size() && IsSeparator(text[j]))
@@ -43,11 +45,15 @@ std::size_t ScanDigits(std::string_view text, std::size_t pos, int base, std::st
     return end;
 }
 
+// C's suffixes: u, l or ll, the l part with an optional u before or after it, each letter in
+// either case; the two letters of ll are the same letter, so "lL" is no suffix.
 bool IsIntegerSuffix(std::string_view suffix) {
-    for (const std::string_view s : {"", "u", "l", "ul", "lu", "ll", "ull", "llu"}) {
-        if (EqualsNoCase(suffix, s)) return true;
+    if (!suffix.empty() && Lower(suffix.front()) == 'u') {
+        suffix.remove_prefix(1);
+    } else if (!suffix.empty() && Lower(suffix.back()) == 'u') {
+        suffix.remove_suffix(1);
     }
-    return false;
+    return suffix.empty() || suffix == "l" || suffix == "L" || suffix == "ll" || suffix == "LL";
 }
 
 std::optional<DualValue> ReadInteger(std::string_view body, bool negative) {
@@ -59,7 +65,7 @@ std::optional<DualValue> ReadInteger(std::string_view body, bool negative) {
         if (base != 10) pos = 2;
     }
     std::string digits;
-    const std::size_t end = ScanDigits(body, pos, base, digits);
+    const std::size_t end = ScanDigits(body, pos, base, true, digits);
     if (digits.empty() || !IsIntegerSuffix(body.substr(end))) return std::nullopt;
 
     std::uint64_t magnitude = 0;
@@ -74,14 +80,15 @@ std::optional<DualValue> ReadInteger(std::string_view body, bool negative) {
 }
 
 std::optional<DualValue> ReadDecimal(std::string_view body, bool negative) {
-    // Digits, a separator and more digits (at least one digit in all), then an exponent.
+    // Digits, a separator and more digits (at least one digit in all), then an exponent. No
+    // blank, '_' or '\'' inside: "0.1 2e3" is two numbers, not 120.
     std::string text(negative ? "-" : "");
-    std::size_t pos = ScanDigits(body, 0, 10, text);
+    std::size_t pos = ScanDigits(body, 0, 10, false, text);
     bool anyDigit = text.size() > (negative ? 1U : 0U);
     if (pos < body.size() && (body[pos] == '.' || body[pos] == ',')) {
         text += '.';
         const std::size_t before = text.size();
-        pos = ScanDigits(body, pos + 1, 10, text);
+        pos = ScanDigits(body, pos + 1, 10, false, text);
         anyDigit = anyDigit || text.size() > before;
     }
     if (!anyDigit) return std::nullopt;

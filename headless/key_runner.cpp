@@ -245,6 +245,7 @@ bool CKeyScript::Add(std::string_view token) {
         const int bit = BitNumber(token.substr(kBitPrefix.size()));
         if (bit < 0) return false;
         codes_.push_back(static_cast<std::uint8_t>(CODE_BIT + bit));
+        typed_.emplace_back(token.substr(kBitPrefix.size())); // "05" stays "05" in the trace
         return true;
     }
     for (std::uint8_t extra = CODE_DIVIDE_ALIAS; extra < CODE_TYPE; ++extra) {
@@ -301,7 +302,8 @@ void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
             typed_.pop_front();
         } else if (code >= CODE_BIT) {
             typedToken.assign(kBitPrefix);
-            typedToken += std::to_string(code - CODE_BIT);
+            typedToken += typed_.front();
+            typed_.pop_front();
             token = typedToken;
             engine.OnToggleBit(code - CODE_BIT);
         } else {

@@ -84,7 +84,9 @@ public:
 
 private:
     std::vector<std::uint8_t> codes_;
-    std::deque<std::string> typed_; ///< the TEXT of each type:, paste: and copy: token, in order
+    /// The TEXT of each type:, paste: and copy: token and the N of each bit: token as given, in
+    /// order.
+    std::deque<std::string> typed_;
 };
 
 } // namespace kalvo

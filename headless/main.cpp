@@ -5,6 +5,7 @@
 #include "key_runner.h"
 #include "machine_json.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -34,14 +35,16 @@ Keys:
                64-bit pattern), bin (0b...), oct (0o...), dec, udec (unsigned),
                float (shortest text that reads back as F, with .), char (for
                X from 0 to 255), or shown (what Ctrl+C copies: the form of the
-               current mode, as the display shows it). Nothing to copy beeps
+               current mode, as the display shows it, also a number being
+               keyed; the other forms copy that number as its commit would
+               give it). Nothing to copy beeps
   paste:TEXT   paste TEXT as one number, as Ctrl+V in the window does: an
-               integer literal (0x, 0b, 0o or decimal; _ ' between digits and
-               a C suffix such as ul ignored; up to 64 bits, signed or
-               unsigned), a decimal number with . or , and an exponent, inf or
-               nan. It enters X as RCL does; anything else beeps. Read from
-               standard input, TEXT cannot hold white space. TEXT has at most
-               4096 bytes
+               integer literal (0x, 0b, 0o or decimal; _ ' or blanks between
+               digits ignored, and a C suffix u, l, ll with an optional u; up
+               to 64 bits, signed or unsigned), a decimal number with . or ,
+               and an exponent but no separator, inf or nan. It enters X
+               as RCL does; anything else beeps. Read from standard input,
+               TEXT cannot hold white space. TEXT has at most 4096 bytes
   bit:N        click bit N (0-63) of X's bit field: flips that bit of X in
                the BIN, OCT, DEC and HEX modes, beeps in the others
   The g key is disabled, as in the window; so is the save box after -save.
@@ -68,10 +71,11 @@ Without --trace the output is each message box's text and each copied text as
 it appears, then the final display text. Output is UTF-8.
 
 Exit status: 0 when no key beeped, 1 when some key beeped, 2 on a usage error
-(an unknown or too long key token names itself on standard error, and nothing
-is done), 3 when the state file could not be saved or removed (standard error
-names the file and the reason) or output could not be written; the keys and
-the close are still performed then.
+(an unknown or too long key token names itself on standard error, as does a
+standard input that cannot be read, and nothing is done), 3 when the state
+file could not be saved or removed (standard error names the file and the
+reason) or output could not be written; the keys and the close are still
+performed then.
 
 Example:
   kalvo-keys DEC 1 2 ENTER 3 0 +         prints 42
@@ -129,8 +133,9 @@ int BadToken(std::string_view token) {
 // Reads the tokens of standard input in chunks, so that nothing but the packed script grows. A
 // token inside a chunk is handed over where it lies; only one cut by a chunk's end is copied,
 // and one that grows longer than any token can be ends the reading at once. False, with the
-// token, for a token that is unknown or too long.
-bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
+// token, for a token that is unknown or too long; false with readError set (an errno) when
+// standard input cannot be read (closed, a folder).
+bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken, int& readError) {
     std::string token; // the start of a token cut by the end of the previous chunk
     char chunk[1 << 16];
     std::size_t count = 0;
@@ -163,6 +168,10 @@ bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken) {
             }
             ++i; // the white space that ended it
         }
+    }
+    if (std::ferror(stdin)) {
+        readError = errno != 0 ? errno : EIO;
+        return false;
     }
     return token.empty() || add(token);
 }
@@ -206,7 +215,15 @@ int main(int argc, char** argv) {
     }
     if (!keysInArguments) {
         std::string badToken;
-        if (!ReadStandardInput(script, badToken)) return BadToken(badToken);
+        int readError = 0;
+        errno = 0;
+        if (!ReadStandardInput(script, badToken, readError)) {
+            if (readError == 0) return BadToken(badToken);
+            // No keys at all is a usage error, not an empty script that ran.
+            std::fprintf(stderr, "kalvo-keys: cannot read the keys from standard input: %s\n",
+                         std::strerror(readError));
+            return 2;
+        }
     }
 
     COutput out;

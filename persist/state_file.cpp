@@ -54,30 +54,42 @@ void LoadStateFile(CCalcEngine& engine, StateFileRecord& record) {
     }
     // The refused file goes aside before the message, so that nothing, not even a close while
     // the message is up, can overwrite it.
-    if (!StateStampMatches(text, mtime) && !state_file_system::SetAside(path))
-        record.stateFileUnread = true;
+    if (!StateStampMatches(text, mtime)) {
+        const bool setAside = state_file_system::SetAside(path).ok;
+        record.stateFileSetAside = setAside;
+        record.stateFileRefused = !setAside;
+        record.stateFileUnread = !setAside;
+    }
     LoadStateText(engine, text, mtime);
 }
 
 SaveOutcome SaveStateFile(CCalcEngine& engine, StateFileRecord& record, Clock clock) {
     const std::string& path = record.statePath;
     if (path.empty()) return {}; // no folder is known, which the start has already said
+    if (engine.saveChecked != 1) {
+        // A refused file that is still in place goes aside now, or the close says why it
+        // cannot, as a save that keeps it would.
+        if (record.stateFileRefused) {
+            SaveOutcome outcome = state_file_system::SetAside(path);
+            if (outcome.ok) record.stateFileUnread = record.stateFileRefused = false;
+            return outcome;
+        }
+        // A file that could not be read at start is not this program's to delete.
+        if (record.stateFileUnread) return {};
+        return state_file_system::RemoveFile(path);
+    }
     std::string target;
     if (SaveOutcome linked = state_file_system::ResolveLinks(path, target); !linked.ok)
         return linked;
-    if (engine.saveChecked != 1) {
-        // A file that could not be read at start is not this program's to delete.
-        if (record.stateFileUnread) return {};
-        return state_file_system::RemoveFile(target);
-    }
     const auto body = [&engine] {
         if (engine.state.IsTyping()) engine.CommitEntry();
         return StateText(engine, 0);
     };
     const auto stamp = [clock] { return StateStamp(static_cast<std::uint32_t>(clock())); };
-    SaveOutcome outcome =
-        state_file_system::ReplaceFile(target, record.stateFileUnread, body, stamp);
-    if (outcome.ok) record.stateFileUnread = false;
+    SaveOutcome outcome = state_file_system::ReplaceFile(target, record.stateFileUnread,
+                                                         record.stateFileSetAside, body, stamp);
+    if (outcome.ok)
+        record.stateFileUnread = record.stateFileRefused = record.stateFileSetAside = false;
     return outcome;
 }
 

@@ -46,6 +46,12 @@ struct StateFileRecord {
     /// and it could not be set aside): it is never deleted, and a save keeps it as
     /// "<file>.bad" first.
     bool stateFileUnread = false;
+    /// The file was refused by its stamp and could not be set aside: the close tries again
+    /// whatever the save box says, and reports it when it fails.
+    bool stateFileRefused = false;
+    /// The file was refused by its stamp and set aside: the save that replaces it gives the new
+    /// file its permission bits and owner.
+    bool stateFileSetAside = false;
 };
 
 /// Reads the state file at record.statePath into the engine: ticks the save box when the file
@@ -63,7 +69,9 @@ struct SaveOutcome {
 
 /// Writes the state file while the save box is ticked (committing an entry being typed), or
 /// deletes it (a regular file only) while the box is clear. A failure leaves the old file as it
-/// was and is returned. Removes stale temporary files left by saves that were killed.
+/// was and is returned. Removes stale temporary files left by saves that were killed. Never
+/// deleted: a file that could not be read (also a link loop), and one refused by its stamp,
+/// which goes aside as "<file>.bad" whatever the box says (a failure to do so is returned).
 SaveOutcome SaveStateFile(CCalcEngine& engine, StateFileRecord& record, Clock clock = SystemClock);
 
 } // namespace kalvo

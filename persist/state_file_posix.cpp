@@ -142,13 +142,14 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::int64_t& mt
     return ReadResult::Read;
 }
 
-bool SetAside(const std::string& path) {
+SaveOutcome SetAside(const std::string& path) {
     // A link stays and points at nothing.
     std::string target;
-    if (FollowLinks(path, target) != 0 || ::rename(target.c_str(), BadPath(target).c_str()) != 0)
-        return false;
+    if (const int error = FollowLinks(path, target); error != 0) return Failure(path, error);
+    if (::rename(target.c_str(), BadPath(target).c_str()) != 0)
+        return Failure(BadPath(target), errno);
     SyncFolder(std::filesystem::path(target).parent_path());
-    return true;
+    return {};
 }
 
 SaveOutcome ResolveLinks(const std::string& path, std::string& target) {
@@ -156,7 +157,12 @@ SaveOutcome ResolveLinks(const std::string& path, std::string& target) {
     return {};
 }
 
-SaveOutcome RemoveFile(const std::string& target) {
+SaveOutcome RemoveFile(const std::string& path) {
+    std::string target;
+    if (const int error = FollowLinks(path, target); error != 0) {
+        // A loop of links names no file at all: like a FIFO, nothing to delete.
+        return error == ELOOP ? SaveOutcome{} : Failure(path, error);
+    }
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0)
         return IsMissing(errno) ? SaveOutcome{} : Failure(target, errno);
@@ -165,12 +171,17 @@ SaveOutcome RemoveFile(const std::string& target) {
     return {};
 }
 
-SaveOutcome ReplaceFile(const std::string& target, bool keepOld,
+SaveOutcome ReplaceFile(const std::string& target, bool keepOld, bool likeSetAside,
                         const std::function<std::string()>& body,
                         const std::function<std::string()>& stamp) {
     const std::filesystem::path file(target);
-    std::error_code ignored; // a folder that can't be made makes the create below fail
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    if (file.has_parent_path()) {
+        // The creation's own error says why (EACCES), where the create below would only find
+        // the folder missing.
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) return Failure(target, error.value());
+    }
 
     struct stat old {};
     const bool exists = ::lstat(target.c_str(), &old) == 0;
@@ -179,22 +190,28 @@ SaveOutcome ReplaceFile(const std::string& target, bool keepOld,
     // A rename would replace a FIFO, a socket or a device at the path without a word.
     if (exists && !S_ISREG(old.st_mode)) return Failure(target, "Not a regular file");
     keepOld = keepOld && exists;
-    // The new file takes the old one's permission bits; one kept aside as unreadable gives the
-    // owner read and write again, or the new file would be unreadable as well.
+    // A file refused and set aside at the start hands its owner and bits to the one that
+    // replaces it, as any file replaced in place does.
+    bool like = exists;
+    if (!exists && likeSetAside) {
+        like = ::lstat(BadPath(target).c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    }
+    // The new file takes the old one's permission bits; one kept aside gives the owner read and
+    // write again, or the new file would be unreadable as well.
     mode_t mode = old.st_mode & 0777;
-    if (keepOld) mode |= S_IRUSR | S_IWUSR;
+    if (keepOld || !exists) mode |= S_IRUSR | S_IWUSR; // !exists: only used when set aside
 
     RemoveStaleTemporaries(file);
     // The new content goes to a file of its own beside the old one, which it replaces only
     // once it is complete and on disk.
     const std::string temporary = target + ".tmp" + std::to_string(::getpid());
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          exists ? 0600 : 0666);
+                          like ? 0600 : 0666);
     if (fd < 0) return Failure(target, errno); // nothing saved, the entry stays uncommitted
     // The new file also takes the old one's owner and group where this process may give them
     // (root saving a user's file). A file system without permission bits refuses both; they
     // then mean nothing there.
-    if (exists) {
+    if (like) {
         // With Debian's _FORTIFY_SOURCE, g++ warns on fchown's unused result even through a cast
         // to void; the result is taken and not needed.
         [[maybe_unused]] const int ownerSet = ::fchown(fd, old.st_uid, old.st_gid);

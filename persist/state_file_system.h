@@ -30,24 +30,29 @@ enum class ReadResult {
 ReadResult ReadFile(const std::string& path, std::string& text, std::int64_t& mtime);
 
 /// Renames the file path finally names (following links) to "<that file>.bad", replacing an
-/// older one, and makes the rename durable. False when the file stays where it was.
-bool SetAside(const std::string& path);
+/// older one, and makes the rename durable. A failure, when the file stays where it was, names
+/// the ".bad" path as a save that keeps the old file does.
+SaveOutcome SetAside(const std::string& path);
 
 /// The file path finally names, following links (it need not exist); a failure names path.
 SaveOutcome ResolveLinks(const std::string& path, std::string& target);
 
-/// Removes the regular file target; anything else there (a folder, a FIFO, a device) and a
-/// missing file are left alone without a failure.
-SaveOutcome RemoveFile(const std::string& target);
+/// Removes the regular file that path finally names (following links); anything else there (a
+/// folder, a FIFO, a device, a loop of links) and a missing file are left alone without a
+/// failure.
+SaveOutcome RemoveFile(const std::string& path);
 
 /// Replaces the regular file target (a link already resolved) with new content, atomically:
 /// creates the folders, removes stale temporaries left by killed saves, writes a temporary file
 /// beside target with target's owner and permission bits, then body(), then stamp() over the
 /// start of the file, syncs it and renames it over target. keepOld first renames an existing
 /// target to "<target>.bad" (put back if the final rename fails) and gives the owner read and
-/// write in the new file. body() is called only once the temporary file is open; a failure
-/// leaves target as it was and removes the temporary file.
-SaveOutcome ReplaceFile(const std::string& target, bool keepOld,
+/// write in the new file. likeSetAside: where target is missing, the new file takes the owner
+/// and permission bits of "<target>.bad" (one set aside this run), the owner's read and write
+/// added. A folder that cannot be created fails with the creation's own error. body() is
+/// called only once the temporary file is open; a failure leaves target as it was and removes
+/// the temporary file.
+SaveOutcome ReplaceFile(const std::string& target, bool keepOld, bool likeSetAside,
                         const std::function<std::string()>& body,
                         const std::function<std::string()>& stamp);
 

@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace kalvo {
@@ -65,7 +67,11 @@ CSessionEnd::CSessionEnd(QWidget* window, std::function<bool(const EndRequest&)>
 
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
+    // While one is written, the others wait: unblocked, a signal pending at the same time would
+    // run its handler on top of this one and write its number first.
     sigemptyset(&action.sa_mask);
+    for (const int other : kSignals)
+        sigaddset(&action.sa_mask, other);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], nullptr, &previousActions[i]);
@@ -93,9 +99,24 @@ void CSessionEnd::ReadSignal() {
     while ((count = ::read(pipe_[0], numbers, sizeof numbers)) > 0) {
         if (signal == 0) signal = numbers[0]; // the first of several requests is answered
     }
-    if (signal == 0 || pending_) return;
+    // The first signal is the one that ends the program: later ones wait for it, and once it
+    // has closed the window they are dropped.
+    if (signal == 0 || pending_ || answered_) return;
     pending_ = true;
     Deliver(EndRequest{signal, false});
+}
+
+void CSessionEnd::EndBySignal(int signal) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal); // not reached: the default action of the three ends the process
 }
 
 void CSessionEnd::Deliver(const EndRequest& request) {
@@ -106,7 +127,7 @@ void CSessionEnd::Deliver(const EndRequest& request) {
         return;
     }
     pending_ = false;
-    end_(request);
+    answered_ = end_(request);
 }
 
 void CSessionEnd::OnCommitData(QSessionManager& manager) {

@@ -40,6 +40,11 @@ public:
     /// The signals that end the program.
     static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+    /// Ends the process by `signal`'s default action, so that its parent sees which signal it
+    /// was. The other signals stay caught until then, and their requests are never read: a
+    /// second signal cannot end the process first.
+    [[noreturn]] void EndBySignal(int signal);
+
 private:
     void ReadSignal();
     void OnCommitData(QSessionManager& manager);
@@ -49,7 +54,8 @@ private:
     std::function<bool(const EndRequest&)> end_;
     QSocketNotifier* notifier_ = nullptr;
     int pipe_[2] = {-1, -1};
-    bool pending_ = false; ///< a signal's request waits for a box to close
+    bool pending_ = false;  ///< a signal's request waits for a box to close
+    bool answered_ = false; ///< a signal's request has closed the window: later ones are dropped
 };
 
 } // namespace kalvo

@@ -103,16 +103,21 @@ TEST_F(ClipboardTest, RefusedPasteBeepsAndChangesNothing) {
     Press("DEC 1 2 ENTER 3");
     const CalcState before = engine.state;
     view.log.clear();
-    for (const char* text : {"", "abc", "1 0x2", "18446744073709551616", "1,2,3"}) {
+    // Two numbers never paste as one, and a suffix is C's or none.
+    const char* const texts[] = {"",        "abc",     "1 0x2",   "18446744073709551616",
+                                 "1,2,3",   "0.1 2e3", "3.14 15", "1,5 2",
+                                 "1_000.5", "5lL",     "5Ll"};
+    Log expected;
+    for (const char* text : texts) {
         SCOPED_TRACE(text);
         engine.OnPaste(text);
         EXPECT_EQ(Display(), "3");
         EXPECT_EQ(Flags(), before.flags);
         EXPECT_EQ(X().B, before.X().B);
         EXPECT_EQ(Level(1).B, 12);
+        expected.insert(expected.end(), {"pull", "beep"});
     }
-    EXPECT_EQ(view.log, (Log{"pull", "beep", "pull", "beep", "pull", "beep", "pull", "beep", "pull",
-                             "beep"}));
+    EXPECT_EQ(view.log, expected);
 }
 
 TEST_F(ClipboardTest, CopyReadsTheDisplayWithoutCommitting) {
@@ -149,6 +154,47 @@ TEST_F(ClipboardTest, CopyReadsTheDisplayWithoutCommitting) {
         EXPECT_EQ(fresh.engine.state.flags, before.flags);
         EXPECT_EQ(fresh.engine.state.X().B, before.X().B);
         EXPECT_EQ(fresh.view.display, display);
+        EXPECT_EQ(fresh.view.log, Log{});
+    }
+}
+
+TEST_F(ClipboardTest, EntryBeingKeyedCopiesAsShownOrAsItsCommit) {
+    struct Row {
+        const char* name;
+        std::string keys;
+        std::optional<ValueForm> form; ///< nullopt: the plain form, as Ctrl+C
+        const char* text;
+    };
+    std::string nines = "DEC";
+    for (int i = 0; i < 22; ++i)
+        nines += " 9";
+    std::string sevens = "OCT";
+    for (int i = 0; i < 32; ++i)
+        sevens += " 7";
+    const Row rows[] = {
+        {"decimal past 64 bits as shown", nines, std::nullopt, "9999999999999999999999"},
+        {"decimal past 64 bits as committed", nines, ValueForm::Dec, "1864712049423024127"},
+        {"octal past 64 bits as shown", sevens, std::nullopt, "0o77777777777777777777777777777777"},
+        {"octal past 64 bits as committed", sevens, ValueForm::Hex, "0xffffffffffffffff"},
+        {"hex entry in lower case", "HEX F 0 0 D", std::nullopt, "0xf00d"},
+        {"binary entry with its leading zeros", "BIN 1 ENTER BSP 0 1", std::nullopt, "0b001"},
+        {"float entry with the comma", "1 . 5", std::nullopt, "1.5"},
+        // A refused key after backspace's lone zero: the entry is still that zero.
+        {"refused binary digit shown", "BIN 1 ENTER BSP B", std::nullopt, "0b0"},
+        {"refused binary digit as decimal", "BIN 1 ENTER BSP B", ValueForm::Dec, "0"},
+        {"refused digit in character mode", "DEC 3 2 f HEX BSP 9", ValueForm::Hex, "0x30"},
+        {"refused digit in character mode shown", "DEC 3 2 f HEX BSP 9", std::nullopt, "0"},
+        {"refused letter in a float entry", "7 ENTER BSP A", ValueForm::Float, "0.0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fresh fresh;
+        PressKeys(fresh.engine, fresh.view, row.keys);
+        const CalcState before = fresh.engine.state;
+        fresh.view.log.clear();
+        EXPECT_EQ(fresh.engine.CopyX(row.form), std::optional<std::string>(row.text));
+        EXPECT_EQ(fresh.engine.state.flags, before.flags);
+        EXPECT_TRUE(fresh.engine.state.stack == before.stack);
         EXPECT_EQ(fresh.view.log, Log{});
     }
 }

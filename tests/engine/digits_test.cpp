@@ -91,6 +91,7 @@ TEST_P(DigitRefusalTest, EachRefusedDigitOnlyBeeps) {
         Press(key);
         EXPECT_EQ(view.log, (Log{"pull", "beep"}));
         EXPECT_EQ(Display(), row.display);
+        EXPECT_EQ(engine.displayText, row.display); // the entry is what the display shows
         EXPECT_EQ(Flags(), flags);
         EXPECT_TRUE(engine.state.stack == stack);
     }
@@ -109,6 +110,17 @@ const RefusedDigitsRow kRefusedDigitsRows[] = {
      "DEC 6 5 f HEX",
      {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"},
      "A"},
+    // The lone zero of an entry begun by backspace stays when the key after it is refused.
+    {"BinAfterBackspaceZero",
+     "BIN 1 ENTER BSP",
+     {"2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"},
+     "0"},
+    {"DecAfterBackspaceZero", "DEC 7 ENTER BSP", {"A", "B", "C", "D", "E", "F"}, "0"},
+    {"FloatAfterBackspaceZero", "7 ENTER BSP", {"A", "B", "C", "D", "E", "F"}, "0"},
+    {"CharAfterBackspaceZero",
+     "DEC 3 2 f HEX BSP",
+     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"},
+     "0"},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, DigitRefusalTest, ::testing::ValuesIn(kRefusedDigitsRows),
                          RowName<RefusedDigitsRow>);

@@ -44,6 +44,17 @@ TEST(LiteralTest, IntegersGiveBAndFTheSameValue) {
         {"suffix ll", "5ll", 5},
         {"suffix ull", "7ull", 7},
         {"suffix LLU", "7LLU", 7},
+        {"suffix l", "7l", 7},
+        {"suffix L", "7L", 7},
+        {"suffix LL", "7LL", 7},
+        {"suffix U", "7U", 7},
+        {"suffix uLL", "7uLL", 7},
+        {"suffix llU", "7llU", 7},
+        {"suffix Ul", "7Ul", 7},
+        {"suffix lu", "7lu", 7},
+        {"blank then suffix-free digits", "1 000", 1000},
+        {"quote and underscore mixed", "1'000_000", 1000000},
+        {"hex digits in groups", "0xff ff", 0xffff},
         {"white space around", " \t 12 \r\n", 12},
         {"signed max", "9223372036854775807", kMax},
         {"signed min", "-9223372036854775808", kMin},
@@ -81,7 +92,6 @@ TEST(LiteralTest, DecimalsGiveTheNearestDoubleAndTheCommitRounding) {
         {"exponent", "1e3", 1000.0, 1000},
         {"signed exponent", "2.5E-1", 0.25, 0},
         {"exponent plus", "1.5e+2", 150.0, 150},
-        {"separated digits", "1_000.25", 1000.25, 1000},
         {"tenth", "0.1", 0.1, 0},
         {"large wraps B", "1e19", 1e19, static_cast<std::int64_t>(10000000000000000000ULL)},
         {"white space", "  -0,75\n", -0.75, -1},
@@ -155,6 +165,42 @@ TEST(LiteralTest, AnythingButOneNumberIsRefused) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(ReadLiteral(text).has_value());
+    }
+}
+
+TEST(LiteralTest, SeparatorsAndSuffixesOnlyWhereAnIntegerTakesThem) {
+    struct Row {
+        const char* name;
+        const char* text;
+    };
+    // A decimal number holds no separator: each of these is two numbers or a typo, never one.
+    const Row rows[] = {
+        {"blank inside the decimals", "0.1 2e3"},
+        {"blank after the decimals", "3.14 15"},
+        {"blank after a comma's decimals", "1,5 2"},
+        {"blank before the point", "1 000.5"},
+        {"underscore before the point", "1_000.25"},
+        {"quote after the comma", "1,0'5"},
+        {"underscore in the decimals", "0.1_2"},
+        {"blank before an exponent", "12 5e3"},
+        {"blank before an exponent's digits", "1e 5"},
+        {"underscore in an exponent", "1e1_0"},
+        {"blank after the point", "1. 5"},
+        {"mixed ll", "5lL"},
+        {"mixed LL", "5Ll"},
+        {"mixed ll with u", "5ulL"},
+        {"mixed ll then U", "5Llu"},
+        {"u on both sides", "5ulu"},
+        {"u twice", "5uu"},
+        {"three l", "5lll"},
+        {"u between the l", "5lul"},
+        {"suffix after a separator", "5_u"},
+        {"suffix on a decimal", "1.5l"},
+        {"suffix on an exponent", "1e3ul"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(ReadLiteral(row.text).has_value());
     }
 }
 

@@ -185,6 +185,87 @@ check "a refused file: the message, then the defaults" \
 check "a refused file is kept as .bad beside the link's target, the link kept" "link 43" \
     "$([ -L "$tmp/link.ini" ] && echo link) $(sed -n 2p "$tmp/dotfiles/kalvo.ini.bad" | cut -d ' ' -f 2)"
 
+# ---- A refused file's replacement, a loop of links, a .bad that is a folder, the reason.
+
+# name, then the expected "status output" (stderr included), then the arguments.
+row() {
+    local name=$1 want=$2
+    shift 2
+    local out rc
+    out=$("$@" 2>&1); rc=$?
+    check "$name" "$want" "$rc $out"
+}
+corrupted="INI FILE IS CORRUPTED - SAVED DATA ARE NOT VALID !"
+mkdir "$tmp/refused" && cd "$tmp/refused"
+"$bin" -save --state s.ini DEC 7 >/dev/null
+chmod 600 s.ini
+touch -d 2001-01-01 s.ini
+row "a refused file: message, then the keys" "0 $corrupted
+5" "$bin" --state s.ini DEC 5
+check "a refused file's replacement keeps its bits" "600 600" "$(stat -c %a s.ini s.ini.bad | tr "\n" " " | sed "s/ $//")"
+ln -s loop.ini loop.ini
+row "a link to itself with the box clear: left alone" "0 1" "$bin" --state loop.ini DEC 1
+ln -s b.ini a.ini && ln -s a.ini b.ini
+row "a loop of two links, box clear" "0 1" "$bin" --state a.ini DEC 1
+check "the loops are left in place" "loop.ini a.ini b.ini" \
+    "$(for f in loop.ini a.ini b.ini; do [ -L $f ] && printf '%s ' $f; done | sed 's/ $//')"
+row "a loop with -save: the save fails" "3 kalvo-keys: cannot save the state file 'loop.ini': Too many levels of symbolic links
+1" "$bin" -save --state loop.ini DEC 1
+"$bin" -save --state r.ini DEC 7 >/dev/null
+touch -d 2001-01-01 r.ini
+mkdir r.ini.bad
+row "a refused file that cannot be set aside, box cleared" "3 kalvo-keys: cannot remove the state file 'r.ini.bad': Is a directory
+$corrupted
+1" "$bin" --state r.ini save DEC 1
+row "a refused file that cannot be set aside, box ticked" "3 kalvo-keys: cannot save the state file 'r.ini.bad': Is a directory
+$corrupted
+1" "$bin" --state r.ini DEC 1
+check "the refused file stays" "file 7" "$([ -f r.ini ] && echo file) $(sed -n 2p r.ini | cut -d ' ' -f 2)"
+rmdir r.ini.bad
+row "once the folder is gone, the clear box sets it aside" "0 $corrupted
+1" "$bin" --state r.ini save DEC 1
+check "set aside, nothing at the path" "bad" "$([ -f r.ini.bad ] && [ ! -e r.ini ] && echo bad)"
+mkdir "$tmp/locked" && chmod 500 "$tmp/locked"
+if [ "$(id -u)" -eq 0 ]; then chown 65534 "$tmp/locked"; fi
+row "a folder that cannot be made: the creation's reason" \
+    "3 kalvo-keys: cannot save the state file '$tmp/locked/kalvo/k.ini': Permission denied
+1" as_user "$bin" -save --state "$tmp/locked/kalvo/k.ini" DEC 1
+cd - >/dev/null
+
+# ---- Standard input that cannot be read is a usage error.
+
+out=$("$bin" <&- 2>&1); rc=$?
+check "a closed standard input" "2 kalvo-keys: cannot read the keys from standard input: Bad file descriptor" "$rc $out"
+out=$("$bin" </ 2>&1); rc=$?
+check "a folder as standard input" "2 kalvo-keys: cannot read the keys from standard input: Is a directory" "$rc $out"
+
+# ---- Paste and copy as the man page gives them.
+
+row "a decimal number holds no blank" "1 0.0" "$bin" "paste:0.1 2e3" copy:float
+row "decimals then a blank" "1 " "$bin" "paste:3.14 15"
+row "a comma's decimals then a blank" "1 " "$bin" "paste:1,5 2"
+row "a mixed ll suffix" "1 0" "$bin" DEC paste:5lL
+row "blanks and underscores in an integer" "0 1000
+1000" "$bin" DEC "paste:1 000" copy:dec paste:1_000
+row "C's suffixes" "0 7" "$bin" DEC paste:1u paste:2LL paste:3uLL paste:4llu paste:5Ul paste:6lu paste:7L
+nines=$(printf ' 9%.0s' $(seq 22))
+# shellcheck disable=SC2086
+row "a long DEC entry: shown as keyed, dec as committed" "0 9999999999999999999999
+1864712049423024127
+9999999999999999999999" "$bin" DEC $nines copy:shown copy:dec
+sevens=$(printf ' 7%.0s' $(seq 32))
+# shellcheck disable=SC2086
+row "a long OCT entry: shown as keyed" "0 0o77777777777777777777777777777777
+77777777777777777777777777777777" "$bin" OCT $sevens copy:shown
+row "copy after a refused digit in CHAR mode" "1 0x30
+0x30
+0" "$bin" DEC 3 2 f HEX BSP 9 copy:hex ENTER copy:hex
+row "copy:shown after a refused digit in BIN" "1 0b0
+0" "$bin" BIN 1 ENTER BSP B copy:shown
+row "the KEY field is the token as given" "0 DEC${tab}0${tab}DEC${tab}${tab}0
+bit:05${tab}32${tab}DEC${tab}${tab}0
+bit:5${tab}0${tab}DEC${tab}${tab}0" "$bin" --trace DEC bit:05 bit:5
+
 # ---- Every printed line is UTF-8; tokens are escaped alike in the trace and the errors.
 
 printf '1\0 2' | "$bin" 2>"$tmp/err" >/dev/null; rc=$?

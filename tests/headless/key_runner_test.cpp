@@ -194,6 +194,18 @@ TEST_F(KeyRunnerTest, ReportsEachTokenAsGivenWithItsBeeps) {
     EXPECT_EQ(seen, expected);
 }
 
+TEST_F(KeyRunnerTest, ReportsEachPrefixedTokenAsGiven) {
+    // The trace's KEY field: a bit number keeps its leading zero, a text its bytes.
+    const auto seen = Run({"DEC", "bit:05", "bit:5", "bit:00", "bit:3", "bit:09", "paste:0x1_0u",
+                           "copy:hex", "type:x", "copy:shown"});
+    const std::vector<std::pair<std::string, int>> expected{
+        {"DEC", 0},    {"bit:05", 0},       {"bit:5", 0},    {"bit:00", 0}, {"bit:3", 0},
+        {"bit:09", 0}, {"paste:0x1_0u", 0}, {"copy:hex", 0}, {"type:x", 1}, {"copy:shown", 0}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(engine.state.stack[1].B, 1 + 8 + 512); // bit 5 flipped twice, then 0, 3 and 9
+    EXPECT_EQ(engine.state.X().B, 16);
+}
+
 TEST_F(KeyRunnerTest, AliasesClickTheirKeys) {
     Run({"DEC", "8", "ENTER", "2", "/", "3", "*", "EUR", "+"});
     EXPECT_EQ(view.display, "18"); // 8 / 2 * 3 + 6

@@ -323,15 +323,82 @@ TEST_F(StateFileKeepTest, RefusedFileThatCannotBeSetAsideIsNeitherDeletedNorOver
     auto run = Start();
     EXPECT_EQ(run->view.boxes, std::vector<std::string>{std::string(CORRUPTED_TEXT)});
     EXPECT_EQ(ReadFile(), refused);
-    run->Press("save"); // cleared: the refused file is not deleted
-    EXPECT_TRUE(run->Close().ok);
-    EXPECT_EQ(ReadFile(), refused);
+    // Cleared or ticked, the close must first set it aside, cannot, and says so the same way.
+    for (const int box : {0, 1}) {
+        SCOPED_TRACE(box == 1 ? "ticked" : "cleared");
+        run->Press("save");
+        ASSERT_EQ(run->engine.saveChecked, box);
+        const SaveOutcome outcome = run->Close();
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.path, BadPath());
+        EXPECT_EQ(outcome.reason, std::strerror(EISDIR));
+        EXPECT_EQ(ReadFile(), refused);
+    }
+}
 
-    run->Press("save"); // ticked again: the save must first set it aside, and cannot
-    const SaveOutcome outcome = run->Close();
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.path, BadPath());
-    EXPECT_EQ(ReadFile(), refused);
+TEST_F(StateFileKeepTest, RefusedFileSetAsideAtTheCloseWithTheBoxClear) {
+    // The .bad folder goes while the message is up: the close then sets the file aside.
+    const std::string refused = SaveFortyTwo();
+    SetModificationTime(SystemClock() - 3600);
+    fs::create_directory(BadPath());
+    auto run = Start();
+    fs::remove(BadPath());
+    run->Press("save");
+    EXPECT_TRUE(run->Close().ok);
+    EXPECT_FALSE(FileExists());
+    EXPECT_EQ(ReadAll(BadPath()), refused);
+}
+
+TEST_F(StateFileKeepTest, RefusedFileHandsItsPermissionBitsToItsReplacement) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        mode_t saved; ///< the owner always keeps read and write
+        bool throughLink;
+    } rows[] = {
+        {"0600", 0600, 0600, false},
+        {"0640", 0640, 0640, false},
+        {"0604 through a link", 0604, 0604, true},
+        {"0400 gets the owner's write", 0400, 0600, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const fs::path target = row.throughLink ? dir / "dotfiles" / "kalvo.ini" : fs::path(path);
+        if (row.throughLink) {
+            fs::create_directory(dir / "dotfiles");
+            fs::create_symlink("dotfiles/kalvo.ini", path);
+        }
+        SaveFortyTwo();
+        ASSERT_EQ(::chmod(target.c_str(), row.mode), 0);
+        SetModificationTime(SystemClock() - 3600);
+
+        auto run = Start();
+        EXPECT_EQ(run->view.boxes, std::vector<std::string>{std::string(CORRUPTED_TEXT)});
+        run->Press("5");
+        EXPECT_TRUE(run->Close().ok);
+        EXPECT_EQ(PermissionBits(target), row.saved);
+        EXPECT_EQ(PermissionBits(target.string() + ".bad"), row.mode);
+        EXPECT_EQ(IsLink(path), row.throughLink);
+    }
+}
+
+TEST_F(StateFileKeepTest, RefusedFileHandsItsOwnerToItsReplacementWhenRootSaves) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save another user's file";
+    SaveFortyTwo();
+    constexpr uid_t kOwner = 65534;
+    ASSERT_EQ(::chown(path.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    SetModificationTime(SystemClock() - 3600);
+    auto run = Start();
+    EXPECT_EQ(run->view.boxes, std::vector<std::string>{std::string(CORRUPTED_TEXT)});
+    EXPECT_TRUE(run->Close().ok);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOwner);
+    EXPECT_EQ(status.st_gid, kOwner);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
 }
 
 // ---- Links and permission bits.
@@ -415,6 +482,58 @@ TEST_F(StateFileKeepTest, LinkLoopIsAFailedSave) {
     EXPECT_EQ(outcome.path, path);
     EXPECT_EQ(outcome.reason, std::strerror(ELOOP));
     EXPECT_TRUE(IsLink(path));
+}
+
+TEST_F(StateFileKeepTest, LinkLoopWithTheBoxClearIsLeftAlone) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // (link, what it names)
+        bool beforeStart; ///< there at the start (unreadable), or made while the run is on
+    } rows[] = {
+        {"a link to itself", {{"kalvo.ini", "kalvo.ini"}}, true},
+        {"two links naming each other", {{"kalvo.ini", "a.ini"}, {"a.ini", "kalvo.ini"}}, true},
+        {"a loop made after the start", {{"kalvo.ini", "b.ini"}, {"b.ini", "kalvo.ini"}}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        const auto makeLinks = [&] {
+            fs::remove(path);
+            for (const auto& [link, named] : row.links)
+                fs::create_symlink(named, dir / link);
+        };
+        if (row.beforeStart) {
+            makeLinks();
+        } else {
+            SaveFortyTwo();
+        }
+        auto run = Start();
+        EXPECT_TRUE(run->view.boxes.empty());
+        if (!row.beforeStart) {
+            run->Press("save"); // the file ticked it
+            makeLinks();
+        }
+        EXPECT_EQ(run->engine.saveChecked, 0);
+        run->Press("7");
+        EXPECT_TRUE(run->Close().ok); // like a FIFO: nothing to delete, no failure
+        for (const auto& [link, named] : row.links)
+            EXPECT_TRUE(IsLink(dir / link)) << link;
+    }
+}
+
+TEST_F(StateFileKeepTest, FolderThatCannotBeCreatedGivesTheCreationsReason) {
+    DROP_ROOT_OR_SKIP(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);
+    const std::string statePath = (dir / "config" / "kalvo" / "kalvo.ini").string();
+    auto run = StartAt(statePath, -1);
+    run->Press("7");
+    const SaveOutcome outcome = run->Close();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.path, statePath);
+    EXPECT_EQ(outcome.reason, std::strerror(EACCES));
+    EXPECT_FALSE(fs::exists(dir / "config"));
+    ASSERT_EQ(::chmod(dir.c_str(), 0700), 0);
 }
 
 // ---- Temporaries of saves that were killed.

@@ -31,6 +31,8 @@ private slots:
     void characterFormIsOffOutsideItsRange();
     void ctrlCCopiesTheShownFormOrTheSelection();
     void copyingAnEntryCommitsNothing();
+    void ctrlCCopiesAnEntryAsTheDisplayShowsIt_data();
+    void ctrlCCopiesAnEntryAsTheDisplayShowsIt();
     void ctrlVPastes_data();
     void ctrlVPastes();
     void menuAndDisplayMenuPaste();
@@ -134,6 +136,37 @@ void ClipboardTest::copyingAnEntryCommitsNothing() {
     QCOMPARE(window.Display()->text(), QStringLiteral("34"));
 }
 
+void ClipboardTest::ctrlCCopiesAnEntryAsTheDisplayShowsIt_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("display");
+    QString nines = QStringLiteral("DEC");
+    for (int i = 0; i < 22; ++i)
+        nines += QStringLiteral(" 9");
+    // Past 64 bits: the commit would wrap it, the copy does not.
+    QTest::newRow("22 nines in DEC")
+        << nines << QString(22, QLatin1Char('9')) << QString(22, QLatin1Char('9'));
+    // A refused key after backspace's lone zero: the entry is still that zero.
+    QTest::newRow("refused digit in BIN") << "BIN 1 ENTER BSP B"
+                                          << "0b0"
+                                          << "0";
+    QTest::newRow("refused digit in CHAR") << "DEC 3 2 f HEX BSP 9"
+                                           << "0"
+                                           << "0";
+}
+
+void ClipboardTest::ctrlCCopiesAnEntryAsTheDisplayShowsIt() {
+    QFETCH(QString, keys);
+    QFETCH(QString, copied);
+    QFETCH(QString, display);
+    Window window;
+    window.Click(keys);
+    Clipboard()->clear();
+    QTest::keyClick(KeyTarget(window), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard()->text(), copied);
+    QCOMPARE(window.Display()->text(), display);
+}
+
 void ClipboardTest::ctrlVPastes_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
@@ -172,6 +205,23 @@ void ClipboardTest::ctrlVPastes_data() {
                                       << "1 0x2"
                                       << "7"
                                       << "DEC" << 1;
+    // Separators belong to integers: a decimal number with one is two numbers.
+    QTest::newRow("decimals then a blank beep") << "DEC 7"
+                                                << "3.14 15"
+                                                << "7"
+                                                << "DEC" << 1;
+    QTest::newRow("a decimal and an exponent beep") << "DEC 7"
+                                                    << "0.1 2e3"
+                                                    << "7"
+                                                    << "DEC" << 1;
+    QTest::newRow("mixed ll beeps") << "DEC 7"
+                                    << "5lL"
+                                    << "7"
+                                    << "DEC" << 1;
+    QTest::newRow("blank in an integer") << "DEC 7"
+                                         << "1 000"
+                                         << "1000"
+                                         << "DEC" << 0;
     QTest::newRow("out of range beeps") << "DEC 7"
                                         << "18446744073709551616"
                                         << "7"

@@ -17,9 +17,15 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 using namespace kalvo;
 
@@ -85,6 +91,63 @@ QStringList MenuTexts(CCalcDlg& dialog, const QString& toggle = {}) {
     return texts;
 }
 
+// The real program, offscreen, with a state file refused by its stamp in `config`: its start
+// shows the corrupted-file message and waits there. The refused file is set aside before the
+// message, so once "kalvo.ini.bad" is there, the program has caught its signals.
+pid_t StartOverRefusedFile(const QTemporaryDir& config) {
+    const QString folder = config.filePath(QStringLiteral("kalvo"));
+    const QString file = folder + QStringLiteral("/kalvo.ini");
+    QDir().mkpath(folder);
+    QProcess keys;
+    keys.start(QStringLiteral(KALVO_KEYS_PATH), {QStringLiteral("-save"), QStringLiteral("--state"),
+                                                 file, QStringLiteral("DEC"), QStringLiteral("7")});
+    if (!keys.waitForFinished(20000)) return -1;
+    QFile touched(file);
+    if (!touched.open(QIODevice::ReadWrite) ||
+        !touched.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                             QFileDevice::FileModificationTime)) {
+        return -1;
+    }
+    touched.close();
+
+    std::vector<std::string> variables;
+    for (char** v = environ; *v != nullptr; ++v) {
+        const std::string_view variable(*v);
+        if (variable.starts_with("XDG_CONFIG_HOME=") || variable.starts_with("windir=") ||
+            variable.starts_with("QT_QPA_PLATFORM=")) {
+            continue;
+        }
+        variables.emplace_back(variable);
+    }
+    variables.push_back("XDG_CONFIG_HOME=" + config.path().toStdString());
+    variables.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = KALVO_PATH;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return pid;
+}
+
+// Waits for the child to end (sending `again` every few milliseconds meanwhile, when not 0);
+// its wait status, or -1 when it did not end within 20 seconds.
+int WaitForEnd(pid_t pid, int again) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+        if (again != 0) ::kill(pid, again);
+        QTest::qWait(5);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
 } // namespace
 
 class WindowEndTest : public QObject {
@@ -105,6 +168,9 @@ private slots:
     void failedSaveOnRequestClosesWithoutAsking();
     void signalClosesABoxFirstThenTheWindow();
     void ignoredSignalsStayIgnored();
+    void laterSignalsAreDroppedOnceOneHasClosedTheWindow();
+    void signalDuringTheStartBoxClosesAfterIt_data();
+    void signalDuringTheStartBoxClosesAfterIt();
 };
 
 void WindowEndTest::bellRouteFollowsThePlatform_data() {
@@ -344,6 +410,65 @@ void WindowEndTest::ignoredSignalsStayIgnored() {
     ::sigaction(SIGTERM, nullptr, &after);
     QVERIFY(after.sa_handler == termBefore.sa_handler); // put back when the window goes
     ::sigaction(SIGHUP, &before, nullptr);
+}
+
+void WindowEndTest::laterSignalsAreDroppedOnceOneHasClosedTheWindow() {
+    Window window;
+    std::vector<int> ends;
+    const CSessionEnd sessionEnd(&window.dialog, [&](const EndRequest& request) {
+        ends.push_back(request.signal);
+        return window.dialog.CloseOnRequest(request.mayInteract);
+    });
+    std::raise(SIGHUP);
+    QTRY_COMPARE(ends.size(), std::size_t{1});
+    // The handler has written the second request by the time raise returns; a few rounds of
+    // the event loop read it.
+    std::raise(SIGTERM);
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    QCOMPARE(ends, std::vector<int>{SIGHUP});
+}
+
+void WindowEndTest::signalDuringTheStartBoxClosesAfterIt_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second"); // 0: none; else sent at once and then until the end
+    QTest::newRow("SIGTERM") << int{SIGTERM} << 0;
+    QTest::newRow("SIGHUP") << int{SIGHUP} << 0;
+    QTest::newRow("SIGINT") << int{SIGINT} << 0;
+    // Two sent at once are both pending when the program next runs, and the system hands them
+    // over lowest number first: the rows send the lower one first, so that the first sent is
+    // also the first received however the two are scheduled.
+    QTest::newRow("SIGHUP then SIGTERM") << int{SIGHUP} << int{SIGTERM};
+    QTest::newRow("SIGHUP then SIGINT") << int{SIGHUP} << int{SIGINT};
+    QTest::newRow("SIGINT then SIGTERM") << int{SIGINT} << int{SIGTERM};
+}
+
+void WindowEndTest::signalDuringTheStartBoxClosesAfterIt() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QTemporaryDir config;
+    const pid_t pid = StartOverRefusedFile(config);
+    QVERIFY(pid > 0);
+    const QString file = config.filePath(QStringLiteral("kalvo/kalvo.ini"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(file + QStringLiteral(".bad")), 20000);
+    QVERIFY(!QFile::exists(file));
+    ::kill(pid, first);
+    if (second != 0) ::kill(pid, second);
+    const int status = WaitForEnd(pid, second);
+    QVERIFY2(status != -1, "the program did not end");
+    QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WTERMSIG(status), first); // the first signal ends it, after the close
+    // The close ran as Escape's does: the box was ticked by the file, so the state is written,
+    // with a stamp that the next start takes.
+    QVERIFY(QFile::exists(file));
+    QProcess keys;
+    keys.start(
+        QStringLiteral(KALVO_KEYS_PATH),
+        {QStringLiteral("--trace"), QStringLiteral("--state"), file, QStringLiteral("ENTER")});
+    QVERIFY(keys.waitForFinished(20000));
+    const QString trace = QString::fromUtf8(keys.readAllStandardOutput());
+    QVERIFY2(!trace.contains(QStringLiteral("message")), qPrintable(trace));
+    QCOMPARE(keys.exitCode(), 0);
 }
 
 QTEST_MAIN(WindowEndTest)
