@@ -12,14 +12,13 @@
 #
 # Display numbers are never reused within a run: every server takes the next number of a counter
 # shared by all the servers started on this machine (1000 to 8999, round and round), skipping any
-# number whose lock file or socket is still there. A number picked afresh is what keeps servers
-# apart: X servers share one socket folder (/tmp/.X11-unix), and a server that ends removes its
-# socket by name after it stopped listening, so a new server given the number of one that is
-# ending (as Xvfb -displayfd does, lowest free number first) can lose its socket file to the old
-# one and stop taking connections after it first answered.
+# number whose lock file or socket is still there. A number picked afresh keeps servers apart even
+# when others end at the same time: X servers share one socket folder (/tmp/.X11-unix) and each
+# removes its socket and lock file by name when it ends, so a server given the number of one that
+# is still ending (Xvfb -displayfd takes the lowest free number) could have them removed under it.
 #
-# Servers run with -noreset: a server resets when its last client leaves, and a client connecting
-# during that reset is turned away.
+# Servers run with -noreset, so that each keeps one state for the whole check instead of starting
+# over whenever its last client leaves (the xdpyinfo that checks it answers is one).
 #
 # xvfb_stop ends the server and waits until it has gone (so its socket and lock are removed) but
 # never more than five seconds. Needs Xvfb, xdpyinfo (x11-utils) and flock (util-linux).
@@ -27,17 +26,17 @@
 XVFB_PID=
 xvfb_counter=${KALVO_XVFB_COUNTER:-/tmp/kalvo-xvfb-next-display}
 
-# Prints the next display number of the shared counter.
+# Prints the next display number of the shared counter (a random one when the counter cannot be
+# used).
 xvfb_next_number() {
-    local number
     (
-        flock 9
+        flock 9 || exit 1
         number=$(cat "$xvfb_counter" 2>/dev/null || true)
         case $number in '' | *[!0-9]*) number=$((1000 + RANDOM % 8000)) ;; esac
         [ "$number" -ge 1000 ] && [ "$number" -lt 9000 ] || number=1000
-        echo $((number + 1)) >"$xvfb_counter"
+        echo $((number + 1)) >"$xvfb_counter" || exit 1
         echo "$number"
-    ) 9>>"$xvfb_counter.lock"
+    ) 2>/dev/null 9>>"$xvfb_counter.lock" || echo $((1000 + RANDOM % 8000))
 }
 
 # True when nothing of an earlier server with this number is left.
