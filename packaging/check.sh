@@ -17,6 +17,7 @@ fi
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 packaging=$source_dir/packaging
+source "$source_dir/tools/xvfb.sh"
 
 passed=0
 failed=0
@@ -31,11 +32,10 @@ fail() {
 }
 
 work=$(mktemp -d)
-xvfb_pid=
 kalvo_pid=
 cleanup() {
     [ -z "$kalvo_pid" ] || kill "$kalvo_pid" 2>/dev/null
-    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -263,17 +263,9 @@ kalvo_pid=
 # The installed window under Xvfb, started by the desktop entry's Exec lines: the window shows
 # with the title KALVO and the WM_CLASS the entry names, and the Escape key closes it with
 # status 0. The "keep-state" action's line passes -save, so that close writes the state file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
+if ! xvfb_start 1024x768 2>"$work/xvfb.log"; then
     fail "Xvfb did not start" "$(cat "$work/xvfb.log")"
 else
-    DISPLAY=:$(cat "$work/display")
-    export DISPLAY
     installed_desktop=$prefix/"share/applications/$app_id.desktop"
     wm_class=$(sed -n 's/^StartupWMClass=//p' "$installed_desktop")
     # The Exec line of the main group, then the one of the "keep-state" action.

@@ -10,15 +10,13 @@ build=build/default
 cmake --build --preset default --target look_probe >/dev/null
 
 work=$(mktemp -d)
-display=:$((500 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+source tools/xvfb.sh
+trap 'xvfb_stop; rm -rf "$work"' EXIT
+xvfb_start 1024x768
 status=0
 for side in before after; do
     mkdir -p "$work/$side" "$work/config-$side"
-    DISPLAY=$display XDG_CONFIG_HOME=$work/config-$side XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb \
+    XDG_CONFIG_HOME=$work/config-$side XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb \
         "$build/bench/startup/look_probe" "$work/$side" "${!side}" 2>/dev/null
 done
 for file in window.ppm icon.bin; do

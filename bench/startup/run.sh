@@ -12,11 +12,9 @@ kalvo=${2:-$build/app/kalvo}
 cmake --build --preset default --target kalvo minimal_dialog map_probe >/dev/null
 
 work=$(mktemp -d)
-display=:$((500 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 1
+source tools/xvfb.sh
+trap 'xvfb_stop; rm -rf "$work"' EXIT
+xvfb_start 1024x768
 # A private configuration folder: no state file is read or written.
-DISPLAY=$display XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb \
+XDG_CONFIG_HOME=$work XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=xcb \
     "$build/bench/startup/map_probe" "$runs" "$kalvo" -- "$build/bench/startup/minimal_dialog"

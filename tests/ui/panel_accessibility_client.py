@@ -8,9 +8,9 @@ import pyatspi
 
 
 def find_app():
-    for _ in range(50):
+    for _ in range(300):  # a loaded machine may take a while
         for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "kalvo":
+            if app is not None and app.name == "kalvo" and app.childCount:
                 return app
         time.sleep(0.1)
     sys.exit("kalvo is not on the accessibility bus")

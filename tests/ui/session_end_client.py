@@ -1,7 +1,7 @@
 """Starts kalvo, presses keys through AT-SPI, ends it from outside and reads the state file it
 leaves, once per way of ending: SIGTERM, SIGHUP and SIGINT, and the X server going away.
 Usage: session_end_client.py KALVO KALVO_KEYS WORK_FOLDER (DISPLAY and the accessibility bus are
-set up by session_end_check.sh)."""
+set up by atspi_check.sh)."""
 import os
 import shutil
 import signal
@@ -12,6 +12,7 @@ import time
 import pyatspi
 
 KALVO, KALVO_KEYS, WORK = sys.argv[1:4]
+XVFB_SH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "xvfb.sh")
 KEYS = ["DEC", "4", "2", "ENTER", "7"]  # 7 is still being typed when the end comes
 failures = []
 passed = 0
@@ -126,16 +127,11 @@ check("SIGTERM with the box cleared", -signal.SIGTERM, False, wait(process),
       os.path.exists(state), process.stderr.read())
 
 # The X server goes away: Qt ends the process with status 1, after the state is written.
-number = next(n for n in range(600 + os.getpid() % 300, 1000)
-              if not os.path.exists("/tmp/.X%d-lock" % n))
-server_display = ":%d" % number
-server = subprocess.Popen(["Xvfb", server_display, "-screen", "0", "800x600x24", "-nolisten",
-                           "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-for _ in range(100):  # until it listens
-    if os.path.exists("/tmp/.X11-unix/X%d" % number):
-        break
-    time.sleep(0.1)
-time.sleep(0.2)
+# A server of its own (tools/xvfb.sh serve prints its display once it answers).
+server = subprocess.Popen([XVFB_SH, "serve", "800x600"], stdout=subprocess.PIPE, text=True)
+server_display = server.stdout.readline().strip()
+if not server_display:
+    sys.exit("FAIL: Xvfb did not start")
 process, state = start("display-lost", ["-save"], server_display)
 window = find_window(process.pid)
 if window is not None:
