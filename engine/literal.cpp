@@ -48,9 +48,9 @@ std::size_t ScanDigits(std::string_view text, std::size_t pos, int base, bool se
 // C's suffixes: u, l or ll, the l part with an optional u before or after it, each letter in
 // either case; the two letters of ll are the same letter, so "lL" is no suffix.
 bool IsIntegerSuffix(std::string_view suffix) {
-    if (!suffix.empty() && Lower(suffix.front()) == 'u') {
+    if (!suffix.empty() && AsciiLower(suffix.front()) == 'u') {
         suffix.remove_prefix(1);
-    } else if (!suffix.empty() && Lower(suffix.back()) == 'u') {
+    } else if (!suffix.empty() && AsciiLower(suffix.back()) == 'u') {
         suffix.remove_suffix(1);
     }
     return suffix.empty() || suffix == "l" || suffix == "L" || suffix == "ll" || suffix == "LL";
