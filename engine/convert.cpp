@@ -153,7 +153,7 @@ std::int64_t FloatToInt64(double v) {
     const double rounded = std::round(v); // halves away from zero
     // fmod is exact, and every integer below 2^64 converts to uint64 exactly.
     const double magnitude = std::fmod(std::fabs(rounded), 18446744073709551616.0);
-    std::uint64_t bits = static_cast<std::uint64_t>(magnitude);
+    auto bits = static_cast<std::uint64_t>(magnitude);
     if (rounded < 0) bits = 0 - bits;
     return static_cast<std::int64_t>(bits);
 }
@@ -287,9 +287,9 @@ std::string FormatShortest(double v) {
         fixed.clear();
         AppendFixed(fixed, v, 0, '.');
     } else if (exponent >= 0) {
-        fixed.append(digits, 0, static_cast<std::size_t>(exponent + 1));
+        fixed.append(digits, 0, static_cast<std::size_t>(exponent) + 1);
         fixed += '.';
-        fixed.append(digits, static_cast<std::size_t>(exponent + 1));
+        fixed.append(digits, static_cast<std::size_t>(exponent) + 1);
     } else {
         fixed += "0.";
         fixed.append(static_cast<std::size_t>(-exponent - 1), '0');

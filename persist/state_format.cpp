@@ -123,11 +123,11 @@ void LoadStateText(CCalcEngine& engine, std::string_view text, std::int64_t mtim
     const char separator = engine.LocaleSeparator();
     for (int i = 0; i < STACK_LEVELS; ++i) {
         state.stack[static_cast<std::size_t>(i)] =
-            ReadValue(lines[static_cast<std::size_t>(3 + i)], separator);
+            ReadValue(lines[3 + static_cast<std::size_t>(i)], separator);
     }
     for (int i = 0; i < REGISTER_COUNT; ++i) {
         state.regs[static_cast<std::size_t>(i)] =
-            ReadValue(lines[static_cast<std::size_t>(8 + i)], separator);
+            ReadValue(lines[8 + static_cast<std::size_t>(i)], separator);
     }
     for (char& c : engine.displayText) {
         if (c == '.' || c == ',') c = state.decimalSeparator;

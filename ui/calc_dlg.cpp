@@ -51,7 +51,7 @@ private:
 
 // A label allowed to wrap shows its words one under another when the key is too narrow.
 QString WrappedLabel(const QString& text, const QFont& font, int width) {
-    const QString words = text.simplified();
+    QString words = text.simplified();
     if (QFontMetrics(font).horizontalAdvance(words) + 4 <= width) return words;
     return words.split(QLatin1Char(' ')).join(QLatin1Char('\n'));
 }

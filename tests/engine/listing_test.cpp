@@ -49,7 +49,7 @@ TEST_F(ListingTest, FloatPartUsesTheCurrentSeparator) {
 
 TEST_F(ListingTest, FOnListsTheSixteenRegisters) {
     for (int r = 0; r < REGISTER_COUNT; ++r) {
-        engine.state.regs[static_cast<std::size_t>(r)] = {r * 100, r * 0.5};
+        engine.state.regs[static_cast<std::size_t>(r)] = {std::int64_t{r} * 100, r * 0.5};
     }
     engine.state.regs[15] = {-1, -1.0};
     Press("f ON");

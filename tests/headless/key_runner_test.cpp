@@ -74,9 +74,9 @@ TEST(TextTest, EscapeFieldEscapesControlsOnly) {
         std::string in;
         std::string out;
     } rows[] = {
-        {"backslash", "a\\b", "a\\\\b"},
-        {"tab, lf, cr", "\t\n\r", "\\t\\n\\r"},
-        {"other C0 and DEL", std::string("\x01\x1F\x7F", 3), "\\x01\\x1F\\x7F"},
+        {"backslash", "a\\b", R"(a\\b)"},
+        {"tab, lf, cr", "\t\n\r", R"(\t\n\r)"},
+        {"other C0 and DEL", std::string("\x01\x1F\x7F", 3), R"(\x01\x1F\x7F)"},
         {"nul", std::string(1, '\0'), "\\x00"},
         {"C1 as UTF-8", "\xC2\x85", "\\x85"},
         {"printable Latin-1 stays", "\xC3\xA9\xC2\xA0", "\xC3\xA9\xC2\xA0"},
@@ -117,7 +117,7 @@ TEST(TextTest, EscapeTokenShowsAnyBytesAsOneUtf8Field) {
         {"malformed bytes", "type:\xFF\xFE", "type:??"},
         {"overlong NUL", "\xC0\x80", "??"},
         {"C1 control as UTF-8", "\xC2\x85", "\\x85"},
-        {"backslash and tab", "a\\b\t", "a\\\\b\\t"},
+        {"backslash and tab", "a\\b\t", R"(a\\b\t)"},
         {"the euro sign stays", "\xE2\x82\xAC", "\xE2\x82\xAC"},
     };
     for (const auto& row : rows) {

@@ -2,7 +2,7 @@
 // the file it leaves must be one whole save, never a torn or mixed one.
 #include "state_file_fixture.h"
 
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 

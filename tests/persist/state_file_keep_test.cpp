@@ -565,8 +565,8 @@ TEST_F(StateFileKeepTest, SaveRemovesStaleTemporariesOfProcessesThatAreGone) {
 
     SaveFortyTwo();
     std::vector<std::string> expected = kept;
-    expected.push_back("kalvo.ini");
-    expected.push_back("kalvo.ini.tmp" + deadToo);
+    expected.emplace_back("kalvo.ini");
+    expected.emplace_back("kalvo.ini.tmp" + deadToo);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(dir), expected);
 }
