@@ -24,7 +24,6 @@
     const menuButton = document.getElementById("menu-button");
     const controls = new Map(); // control number -> element
     let display = null;
-    let displaySet = ""; // the display's text as the engine last set it
     let enterKey = null;
     let saveBox = null;
     let engine = null;
@@ -212,21 +211,26 @@
     // ---- The engine's view of the page (kalvo.wasm calls it as Module.kalvoView; it never
     // calls back into the engine).
 
+    // The display shows the engine's text whole: an input drops CR and LF (character mode shows
+    // codes 10 and 13) and draws the other control codes as nothing, so each code 0-31 and 127
+    // is shown as its picture (U+2400-U+241F, U+2421) and read back as the code. The pictures
+    // are beyond Latin-1, so typing can never put one there.
+    const shownText = (text) => text.replace(/[\x00-\x1f\x7f]/g, (c) =>
+        String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+    const engineText = (shown) => shown.replace(/[\u2400-\u241f\u2421]/g, (c) =>
+        String.fromCharCode(c === "\u2421" ? 0x7f : c.charCodeAt(0) - 0x2400));
+
     const textControl = (id) => (id === ids.display ? display : controls.get(id));
     const view = {
         text(id) {
-            // An input drops CR and LF from what it shows (character mode can show codes 10
-            // and 13): while the user has not changed it, the display reads back as set.
-            if (id === ids.display) {
-                return display.value === displaySet.replace(/[\r\n]/g, "") ? displaySet : display.value;
-            }
+            if (id === ids.display) return engineText(display.value);
             const element = controls.get(id);
             return element && id !== ids.save ? element.textContent : "";
         },
         setText(id, text) {
             if (id === ids.display) {
-                displaySet = text;
-                if (display.value !== text) display.value = text;
+                const shown = shownText(text);
+                if (display.value !== shown) display.value = shown;
                 return;
             }
             const element = textControl(id);

@@ -46,6 +46,13 @@ function escapeField(text) {
     return out;
 }
 
+/// The display's text as the engine holds it: the control pictures U+2400-U+241F and U+2421
+/// read as the codes 0-31 and 127.
+function fromPictures(shown) {
+    return shown.replace(/[\u2400-\u241f\u2421]/g, (c) =>
+        String.fromCharCode(c === "\u2421" ? 0x7f : c.charCodeAt(0) - 0x2400));
+}
+
 function sequences() {
     const lines = (file) => fs.readFileSync(path.join(root, file), "utf8").split("\n");
     const table = lines("tests/web/keys.table").filter((l) => l.trim() && !l.startsWith("#"));
@@ -157,16 +164,13 @@ async function keyTable(context, url) {
                 await page.keyboard.press("Enter");
                 state = await controlState(page);
             }
-            // An input cannot show CR or LF (character mode shows codes 13 and 10): the display
-            // shows them as nothing, and the keys after it show that the engine read them back.
-            seen.push([token, escapeField(state.display), state.mode, state.prefix, state.beeps - beeps].join("\t"));
+            // A control code shows as its picture (character mode shows codes 0-31 and 127).
+            const engineText = fromPictures(state.display);
+            assert.equal(/[\x00-\x1f\x7f]/.test(state.display), false, `${keys.join(" ")}: control code shown as nothing`);
+            seen.push([token, escapeField(engineText), state.mode, state.prefix, state.beeps - beeps].join("\t"));
             beeps = state.beeps;
         }
-        const expected = expectedTrace(keys).map((line) => {
-            const fields = line.split("\t");
-            if (fields[0] !== "message") fields[1] = fields[1].replace(/\\[nr]/g, "");
-            return fields.join("\t");
-        });
+        const expected = expectedTrace(keys);
         try {
             assert.deepEqual(seen, expected);
         } catch (error) {
