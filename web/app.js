@@ -89,7 +89,10 @@
                     element.tabIndex = -1;
                     element.textContent = control.text;
                 }
-                if (control.shifted) element.title = `f: ${control.shifted}`;
+                if (control.shifted) {
+                    element.dataset.shifted = control.shifted;
+                    element.title = `f: ${control.shifted}`;
+                }
                 element.disabled = control.enabled === false; // greyed: its click never arrives
                 // Like the window's keys, a click does not take the focus from the display.
                 element.addEventListener("mousedown", (event) => event.preventDefault());
@@ -291,7 +294,7 @@
     // Enter is the ENTER key wherever the focus is in the calculator, as the window's default
     // button; the open menu and the dialogs keep their own keys.
     document.addEventListener("keydown", (event) => {
-        if (event.key !== "Enter" || event.isComposing) return;
+        if (event.key !== "Enter" || event.isComposing || event.defaultPrevented) return;
         if (boxDialog.open || aboutDialog.open || !menu.hidden) return;
         if (event.target instanceof HTMLButtonElement && event.target !== enterKey) return;
         event.preventDefault();
@@ -371,6 +374,11 @@
 
     // ---- The menu: About, Export, Import.
 
+    function closeMenu() {
+        menu.hidden = true;
+        menuButton.setAttribute("aria-expanded", "false");
+    }
+
     function wireMenu(module, about) {
         const close = () => {
             menu.hidden = true;
@@ -381,10 +389,11 @@
             menu.style.left = `${Math.min(x, window.innerWidth - menu.offsetWidth - 4)}px`;
             menu.style.top = `${Math.min(y, window.innerHeight - menu.offsetHeight - 4)}px`;
             menuButton.setAttribute("aria-expanded", "true");
-            menu.querySelector("button").focus();
+            menu.querySelector("button:not(:disabled)").focus();
         };
         menuButton.addEventListener("click", () => {
             if (!menu.hidden) return close();
+            for (const listener of menuListeners) listener();
             const rect = menuButton.getBoundingClientRect();
             open(rect.left, rect.bottom);
         });
@@ -392,13 +401,14 @@
         calc.addEventListener("contextmenu", (event) => {
             if (event.target === display) return;
             event.preventDefault();
+            for (const listener of menuListeners) listener();
             open(event.clientX, event.clientY);
         });
         document.addEventListener("pointerdown", (event) => {
             if (!menu.hidden && !menu.contains(event.target) && event.target !== menuButton) close();
         });
         menu.addEventListener("keydown", (event) => {
-            const items = [...menu.querySelectorAll("button")];
+            const items = [...menu.querySelectorAll("button:not(:disabled)")];
             const at = items.indexOf(document.activeElement);
             if (event.key === "Escape") {
                 close();
@@ -434,20 +444,90 @@
         });
     }
 
+    // ---- What the page's features (keyboard keys, clipboard, stack panel, read aloud) reach:
+    // the engine through calls that tell every listener about the change, the controls, the
+    // menu and the message box. Each feature is a class in its own file that registers itself
+    // in kalvoFeatures; the page makes each once the keypad is built.
+
+    const changeListeners = [];
+    const menuListeners = [];
+    const changed = () => {
+        for (const listener of changeListeners) listener();
+    };
+    const host = {
+        calc,
+        get display() {
+            return display;
+        },
+        get enterKey() {
+            return enterKey;
+        },
+        module: null,
+        /// A C entry point of the module, through cwrap.
+        call: (name, returns, args) => host.module.cwrap(name, returns, args || []),
+        /// The key with this control number.
+        button: (id) => controls.get(id),
+        /// The engine's text of the display, and the text it shows.
+        displayText: () => view.text(ids.display),
+        /// Performs an engine call as a key; the listeners then see its result.
+        perform(action) {
+            action();
+            changed();
+        },
+        onChange: (listener) => changeListeners.push(listener),
+        /// Called each time the menu opens, before it shows (to fill in what it copies).
+        onMenu: (listener) => menuListeners.push(listener),
+        /// Adds a group of items to the menu above the About item, a line after the group.
+        addMenuItems(...items) {
+            const line = document.createElement("hr");
+            line.setAttribute("role", "separator");
+            document.getElementById("about-item").before(...items, line);
+        },
+        closeMenu: () => closeMenu(),
+        /// A modal box of the page's own (not the engine's), with the same look.
+        messageBox: (text) => view.messageBox(text, true),
+        /// A box, the About box or the menu is open: keys belong to it.
+        busy: () => boxDialog.open || aboutDialog.open || !menu.hidden,
+        /// A remembered choice of the page (local storage, never the kalvo.ini text).
+        setting(name) {
+            try {
+                return localStorage.getItem(`kalvo.${name}`) === "1";
+            } catch (error) {
+                return false;
+            }
+        },
+        setSetting(name, on) {
+            try {
+                localStorage.setItem(`kalvo.${name}`, on ? "1" : "0");
+            } catch (error) {
+                // Storage refused: the choice holds for this visit.
+            }
+        },
+        /// Re-lays out the page (a feature changed what it shows).
+        relayout: () => {},
+    };
+
     // ---- Start.
 
     createKalvo({ kalvoView: view }).then((module) => {
-        const call = (name, returns, args) => module.cwrap(name, returns, args || []);
+        host.module = module;
+        const call = host.call;
+        // Each call that can change what the engine holds tells the listeners.
+        const acting = (fn) => (...args) => {
+            fn(...args);
+            changed();
+        };
         engine = {
-            start: call("kalvo_start", null),
-            click: call("kalvo_click", null, ["number"]),
-            displayUpdate: call("kalvo_display_update", null),
-            saveClicked: call("kalvo_save_clicked", null),
+            start: acting(call("kalvo_start", null)),
+            click: acting(call("kalvo_click", null, ["number"])),
+            displayUpdate: acting(call("kalvo_display_update", null)),
+            saveClicked: acting(call("kalvo_save_clicked", null)),
             save: call("kalvo_save", null),
             exportPath: call("kalvo_export", "string"),
-            importFile: call("kalvo_import", null, ["string"]),
+            importFile: acting(call("kalvo_import", null, ["string"])),
             statePath: call("kalvo_state_path", "string")(),
         };
+        host.engine = engine;
         const template = JSON.parse(call("kalvo_template", "string")());
         ids = template.ids;
         const about = JSON.parse(call("kalvo_about", "string")());
@@ -459,6 +539,8 @@
         buildControls(template);
         wireDisplay();
         wireMenu(module, about);
+
+        for (const Feature of globalThis.kalvoFeatures || []) new Feature(host);
 
         restoreState(module);
         engine.start();

@@ -12,6 +12,7 @@
 #include "calc_session.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
+#include "keyboard_map.h"
 #include "keys.h"
 #include "state_file.h"
 
@@ -158,6 +159,16 @@ std::string JsonString(std::string_view utf8) {
     return out + '"';
 }
 
+// The shared table's key names as the browser's KeyboardEvent.key values: a printable
+// character is its own value (a letter in either case), and the numpad's Enter is Enter too.
+std::string_view BrowserKey(std::string_view name) {
+    if (name == "Return") return "Enter";
+    if (name == "Up") return "ArrowUp";
+    if (name == "Down") return "ArrowDown";
+    if (name == "PgDown") return "PageDown";
+    return name;
+}
+
 } // namespace
 } // namespace kalvo
 
@@ -254,6 +265,28 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_template() {
         json += '}';
     }
     return Reply(json + "]}");
+}
+
+/// The keyboard map (res/keyboard_map.h) as JSON, in its order: per keyboard key the keypad
+/// key's control number, the browser's key value, the name the docs print ("Ctrl+S", "PgDown"),
+/// whether Ctrl is held and whether it types a character.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_map() {
+    std::string json = "[";
+    for (const KeyboardBinding& binding : kKeyboardBindings) {
+        const KeyDef* key = FindKey(binding.token);
+        if (json.size() > 1) json += ',';
+        json += "{\"id\":" + std::to_string(key != nullptr ? key->controlId : 0) +
+                ",\"key\":" + JsonString(BrowserKey(binding.key)) + ",\"name\":" +
+                JsonString((binding.ctrl ? "Ctrl+" : "") + std::string(binding.key)) +
+                ",\"ctrl\":" + (binding.ctrl ? "true" : "false") +
+                ",\"printable\":" + (binding.printable ? "true" : "false") + '}';
+    }
+    return Reply(json + "]");
+}
+
+/// 1 while the calculator is in character mode, where a printable key types into the display.
+EMSCRIPTEN_KEEPALIVE int kalvo_char_mode() {
+    return session->engine.state.Mode() == MODE_CHAR ? 1 : 0;
 }
 
 /// The About box as JSON: its caption, its text and its web address (UTF-8).

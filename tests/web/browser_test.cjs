@@ -7,6 +7,7 @@
 //    tests/golden/keys.golden is clicked in a fresh page, and each key's display, mode, prefix,
 //    beeps and message box texts must equal what `kalvo-keys --trace` prints for it.
 // 2. The accessible names of the keys and indicators, the About box from the menu.
+//    The keyboard map key for key against kalvo-keys, the setting and the browser's keys it takes.
 // 3. The state kept across a reload while the save box is ticked, and gone once it is clear.
 // 4. Export, then import into a fresh page, round-trips the state; kalvo-keys reads the
 //    exported file, and the page reads a file kalvo-keys wrote.
@@ -180,6 +181,161 @@ async function keyTable(context, url) {
     }
     console.log(`key table: ${rows.length - failures} of ${rows.length} sequences as kalvo-keys`);
     assert.equal(failures, 0, "key table sequences differ from kalvo-keys");
+}
+
+/// The state after keys as kalvo-keys --trace gives it: the last key's display, mode and prefix,
+/// the beeps of all keys and the message box texts.
+function traceSummary(keys) {
+    const trace = expectedTrace(keys);
+    const fields = trace.filter((l) => !l.startsWith("message\t")).map((l) => l.split("\t"));
+    const last = fields[fields.length - 1];
+    return {
+        display: last[1], mode: last[2], prefix: last[3],
+        beeps: fields.reduce((sum, f) => sum + Number(f[4]), 0),
+        boxes: trace.filter((l) => l.startsWith("message\t")).map((l) => l.slice(8)),
+    };
+}
+
+/// The page's state in the same terms; message boxes are read and closed on the way.
+async function clickKeys(page, keys, summary) {
+    for (const key of keys) {
+        await page.getByRole("button", { name: ALIASES[key] || key, exact: true }).click();
+        await closeBoxes(page, summary);
+    }
+}
+
+async function closeBoxes(page, summary) {
+    for (;;) {
+        const state = await controlState(page);
+        if (state.box === null) return state;
+        summary.boxes.push(escapeField(state.box));
+        await page.keyboard.press("Enter");
+    }
+}
+
+// The documented keyboard map, written out apart from the program's table: each key, pressed as
+// a person would (playwright's key names), is a click on its keypad key; checked against
+// kalvo-keys after a float and an integer prelude, with a key after it. `browser` marks the keys
+// whose default the browser would otherwise act on: taken only while the setting is on. (The
+// numpad's digits and point, with NumLock on, send the same key values as the main keys;
+// playwright's keyboard has NumLock off.)
+const KEYBOARD_ROWS = [
+    ["0", "Digit0", "0"], ["1", "Digit1", "1"], ["2", "Digit2", "2"], ["3", "Digit3", "3"],
+    ["4", "Digit4", "4"], ["5", "Digit5", "5"], ["6", "Digit6", "6"], ["7", "Digit7", "7"],
+    ["8", "Digit8", "8"], ["9", "Digit9", "9"],
+    ["a", "KeyA", "A"], ["b", "KeyB", "B"], ["c", "KeyC", "C"], ["d", "KeyD", "D"],
+    ["e", "KeyE", "E"], ["f is the hex digit", "KeyF", "F"], ["shift F", "Shift+KeyF", "F"],
+    ["point", "Period", "."], ["comma", "Comma", "."],
+    ["shifted plus", "Shift+Equal", "+"], ["numpad plus", "NumpadAdd", "+"],
+    ["minus", "Minus", "-"], ["numpad minus", "NumpadSubtract", "-"],
+    ["asterisk", "Shift+Digit8", "X"], ["numpad asterisk", "NumpadMultiply", "X"],
+    ["slash", "Slash", "/", "browser"], ["return", "Enter", "ENTER"],
+    ["numpad enter", "NumpadEnter", "ENTER"], ["backspace", "Backspace", "BSP", "browser"],
+    ["F3", "F3", "EUR", "browser"], ["F4", "F4", "FLO", "browser"], ["F5", "F5", "HEX", "browser"],
+    ["F6", "F6", "DEC", "browser"], ["F7", "F7", "OCT", "browser"], ["F8", "F8", "BIN", "browser"],
+    ["F9", "F9", "CHS", "browser"], ["tab", "Tab", "x<>y", "browser"],
+    ["page down", "PageDown", "Rv", "browser"], ["up", "ArrowUp", "++", "browser"],
+    ["down", "ArrowDown", "--", "browser"], ["ctrl S", "Control+KeyS", "STO", "browser"],
+    ["ctrl R", "Control+KeyR", "RCL", "browser"], ["ctrl L", "Control+KeyL", "ON", "browser"],
+    ["ctrl F", "Control+KeyF", "f", "browser"], ["ctrl G", "Control+KeyG", "g", "browser"],
+    ["alt plus", "Alt+NumpadAdd", "+"], ["alt 5", "Alt+Digit5", "5"],
+];
+
+/// Records, per key press, whether the page took it from the browser (its default prevented).
+async function watchDefaults(page) {
+    await page.evaluate(() => {
+        window.kalvoTaken = [];
+        window.addEventListener("keydown", (event) => window.kalvoTaken.push(event.defaultPrevented));
+    });
+}
+
+async function keyboardKeys(context, url) {
+    await context.addInitScript(() => {
+        if (location.search === "?fresh") localStorage.clear();
+    });
+    const page = await freshPage(context, `${url}?fresh`);
+    // Off by default: a digit does nothing, Tab and PageDown stay the browser's (and Ctrl+R
+    // would reload the page, as the browser's own key).
+    await watchDefaults(page);
+    await page.keyboard.press("Digit7");
+    await page.keyboard.press("PageDown");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.inputValue("#display"), ""); // as the start leaves it
+    assert.deepEqual(await page.evaluate(() => window.kalvoTaken), [false, false, false]);
+    // On from the menu, which names the browser's keys it takes; remembered in local storage
+    // and not in the state file's text.
+    await page.getByRole("button", { name: "Menu" }).click();
+    const item = page.getByRole("menuitemcheckbox", { name: "Keyboard keys" });
+    assert.equal(await item.getAttribute("aria-checked"), "false");
+    const note = await page.textContent("#keyboard-note");
+    for (const name of ["Tab", "Backspace", "Up", "Down", "PgDown", "F3", "F5", "F9", "Ctrl+S",
+                        "Ctrl+R", "Ctrl+L", "Ctrl+F", "Ctrl+G"]) {
+        assert.ok(note.split(/[:,.] */).includes(name), `the menu names ${name}: ${note}`);
+    }
+    await item.click();
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.keyboard")), "1");
+    await page.goto(url);
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    await page.getByRole("button", { name: "Menu" }).click();
+    assert.equal(await item.getAttribute("aria-checked"), "true");
+    await page.keyboard.press("Escape");
+    assert.equal(await page.getByRole("button", { name: "HEX", exact: true }).getAttribute("title"),
+                 "f: char\nkey: F5");
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.ini")), null);
+
+    let failures = 0;
+    for (const [name, press, token, browser] of KEYBOARD_ROWS) {
+        for (const prelude of [["1", "2", "ENTER", "3", "4", "STO", "7"],
+                               ["HEX", "1", "2", "ENTER", "3", "4", "STO", "7"]]) {
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            await watchDefaults(page);
+            const seen = { boxes: [] };
+            await clickKeys(page, prelude, seen);
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press(press);
+            const taken = await page.evaluate(() => window.kalvoTaken);
+            await closeBoxes(page, seen);
+            await clickKeys(page, ["5"], seen);
+            const state = await controlState(page);
+            const got = { display: escapeField(fromPictures(state.display)), mode: state.mode,
+                          prefix: state.prefix, beeps: state.beeps, boxes: seen.boxes };
+            try {
+                assert.deepEqual(got, traceSummary([...prelude, token, "5"]));
+                // Every key of the map is taken while on (the browser's own use with it).
+                assert.deepEqual(taken.slice(-1), [true], `${name}: not taken from the browser`);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL keyboard key ${name} after ${prelude.join(" ")}\n${error.message}`);
+            }
+        }
+    }
+    console.log(`keyboard map: ${KEYBOARD_ROWS.length * 2 - failures} of ${KEYBOARD_ROWS.length * 2} presses as kalvo-keys`);
+    assert.equal(failures, 0, "keyboard keys differ from kalvo-keys");
+
+    // With the keys on, outside character mode nothing types into the display and nothing
+    // beeps; in character mode a character typed anywhere replaces what the display shows, and
+    // Alt with a digit is still the digit key.
+    await page.goto(url);
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    await clickKeys(page, ["HEX", "1", "2"], { boxes: [] });
+    await page.focus("#display");
+    await page.keyboard.press("KeyQ");
+    await page.keyboard.press("Shift+Digit1");
+    assert.equal(await page.inputValue("#display"), "12");
+    assert.equal((await controlState(page)).beeps, 0);
+    await clickKeys(page, ["DEC", "6", "5", "f", "HEX"], { boxes: [] });
+    await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+    await page.keyboard.press("KeyQ");
+    assert.equal(await page.inputValue("#display"), "q");
+    await page.keyboard.press("Alt+Digit5");
+    await page.getByRole("button", { name: "DEC", exact: true }).click();
+    const after = await controlState(page);
+    const expected = traceSummary(["HEX", "1", "2", "DEC", "6", "5", "f", "HEX", "erase",
+                                   "type:q", "5", "DEC"]);
+    assert.deepEqual([after.display, after.beeps], [expected.display, expected.beeps]);
+    await page.close();
+    console.log("keyboard keys: off by default, on from the menu and remembered, the browser's keys taken only while on");
 }
 
 async function namesAndAbout(context, url) {
@@ -359,12 +515,15 @@ async function offline(browser, webDir) {
     const steps = [
         ["key table", (context) => keyTable(context, server.url)],
         ["names", (context) => namesAndAbout(context, server.url)],
+        ["keyboard keys", (context) => keyboardKeys(context, server.url)],
         ["kept state", (context) => keptState(context, server.url)],
         ["export and import", (context) => exportImport(context, server.url, folder)],
         ["offline", () => offline(browser, webDir)],
     ];
+    // KALVO_WEB_TESTS="name,name" runs only those steps.
+    const only = process.env.KALVO_WEB_TESTS ? process.env.KALVO_WEB_TESTS.split(",") : null;
     try {
-        for (const [name, step] of steps) {
+        for (const [name, step] of steps.filter(([n]) => !only || only.includes(n))) {
             const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: "block" });
             try {
                 await step(context);
