@@ -15,9 +15,12 @@
 #include "keyboard_map.h"
 #include "keys.h"
 #include "state_file.h"
+#include "text_codec.h"
+#include "value_forms.h"
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -149,14 +152,34 @@ void SaveCopy(const std::string& path, bool forceSave) {
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     for (const char c : utf8) {
-        if (c == '\n') {
-            out += "\\n";
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7F) {
+            // Control codes (a copied character can be one) as \u00XX, which JSON requires.
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+            out += escaped;
             continue;
         }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
     return out + '"';
+}
+
+// The items of "Copy X as", in the window's order, with the window's words.
+constexpr std::array<std::pair<ValueForm, const char*>, 7> kCopyForms{{
+    {ValueForm::Hex, "Hexadecimal"},
+    {ValueForm::Bin, "Binary"},
+    {ValueForm::Oct, "Octal"},
+    {ValueForm::Dec, "Decimal"},
+    {ValueForm::UDec, "Unsigned decimal"},
+    {ValueForm::Float, "Float"},
+    {ValueForm::Char, "Character"},
+}};
+
+std::optional<ValueForm> CopyForm(int index) {
+    if (index < 0 || index >= static_cast<int>(kCopyForms.size())) return std::nullopt;
+    return kCopyForms[static_cast<std::size_t>(index)].first;
 }
 
 // The shared table's key names as the browser's KeyboardEvent.key values: a printable
@@ -282,6 +305,31 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_map() {
                 ",\"printable\":" + (binding.printable ? "true" : "false") + '}';
     }
     return Reply(json + "]");
+}
+
+/// The items of "Copy X as" as JSON, in order: each with its title and what it would copy
+/// now (UTF-8), or null when there is nothing to copy in that form.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_copy_forms() {
+    std::string json = "[";
+    for (const auto& [form, title] : kCopyForms) {
+        if (json.size() > 1) json += ',';
+        const std::optional<std::string> text = session->engine.CopyText(form);
+        json += "{\"title\":" + JsonString(title) +
+                ",\"text\":" + (text ? JsonString(Latin1ToUtf8(*text)) : "null") + '}';
+    }
+    return Reply(json + "]");
+}
+
+/// X as copied in the form at this index of kalvo_copy_forms, or for -1 in the plain form of
+/// the mode (Ctrl+C), as a JSON string (UTF-8); with a beep, null when there is nothing to copy.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_copy(int form) {
+    const std::optional<std::string> text = session->engine.CopyX(CopyForm(form));
+    return Reply(text ? JsonString(Latin1ToUtf8(*text)) : "null");
+}
+
+/// Reads the UTF-8 text as one number into X, as the window's Paste does.
+EMSCRIPTEN_KEEPALIVE void kalvo_paste(const char* text) {
+    session->engine.OnPaste(text);
 }
 
 /// 1 while the calculator is in character mode, where a printable key types into the display.

@@ -8,6 +8,7 @@
 //    beeps and message box texts must equal what `kalvo-keys --trace` prints for it.
 // 2. The accessible names of the keys and indicators, the About box from the menu.
 //    The keyboard map key for key against kalvo-keys, the setting and the browser's keys it takes.
+//    Copy in every form and paste against kalvo-keys, the clipboard granted and refused.
 // 3. The state kept across a reload while the save box is ticked, and gone once it is clear.
 // 4. Export, then import into a fresh page, round-trips the state; kalvo-keys reads the
 //    exported file, and the page reads a file kalvo-keys wrote.
@@ -338,6 +339,172 @@ async function keyboardKeys(context, url) {
     console.log("keyboard keys: off by default, on from the menu and remembered, the browser's keys taken only while on");
 }
 
+/// A trace field as the text it stands for (kalvo-keys --help: \\ \t \n \r \xHH).
+function unescapeField(field) {
+    return field.replace(/\\(x[0-9A-F]{2}|[\\tnr])/g, (all, code) => {
+        if (code[0] === "x") return String.fromCharCode(parseInt(code.slice(1), 16));
+        return { "\\": "\\", t: "\t", n: "\n", r: "\r" }[code];
+    });
+}
+
+const COPY_TITLES = { hex: "Hexadecimal", bin: "Binary", oct: "Octal", dec: "Decimal",
+                      udec: "Unsigned decimal", float: "Float", char: "Character" };
+
+/// What kalvo-keys copies after the keys in each form ("shown" is Ctrl+C), null for nothing.
+function expectedCopies(keys) {
+    const forms = ["shown", ...Object.keys(COPY_TITLES)];
+    const trace = expectedTrace([...keys, ...forms.map((f) => `copy:${f}`)]);
+    const copies = {};
+    let text = null;
+    for (const line of trace) {
+        const [first, second] = line.split("\t");
+        if (first === "copy") text = unescapeField(second);
+        else if (first.startsWith("copy:")) {
+            copies[first.slice(5)] = text;
+            text = null;
+        }
+    }
+    return copies;
+}
+
+async function clipboardText(page) {
+    return page.evaluate(() => navigator.clipboard.readText());
+}
+
+// Copy: each form from the menu and Ctrl+C, against kalvo-keys' copy:FORM; the menu shows what
+// each item copies and greys the forms with nothing to copy. Paste: Ctrl+V, the menu's Paste and
+// the display's own paste against kalvo-keys' paste:TEXT. Then the browser refusing the
+// clipboard: a box, and nothing changes.
+const COPY_ROWS = ["DEC 4 2 CHS", "HEX F F", "DEC 6 5 f HEX", "DEC 9 f HEX", "1 . 5",
+                   "DEC 3 0 0", "DEC 3 0 0 f HEX", "BIN 1 0 1", "HEX 1 2", "f . 2 . 5 ENTER",
+                   "DEC 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9", "OCT 1 CHS"];
+const PASTE_ROWS = ["0x2a", "-0b101", "1'000'000", "0xFFFFFFFFFFFFFFFF", "1,5e3", "-inf",
+                    "12 34", "0x1g", " 42 ", "18446744073709551616", "10ull", "é"];
+
+async function clipboard(browser, url) {
+    const granted = await browser.newContext({ serviceWorkers: "block",
+                                               permissions: ["clipboard-read", "clipboard-write"] });
+    let failures = 0;
+    try {
+        const page = await freshPage(granted, url);
+        for (const row of COPY_ROWS) {
+            const keys = row.split(" ");
+            const expected = expectedCopies(keys);
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            const seen = { boxes: [] };
+            await clickKeys(page, keys, seen);
+            const got = {};
+            const beepsBefore = (await controlState(page)).beeps;
+            await page.evaluate(() => navigator.clipboard.writeText("unchanged"));
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press("Control+KeyC");
+            const copied = await clipboardText(page);
+            const beeped = (await controlState(page)).beeps - beepsBefore;
+            got.shown = beeped === 1 && copied === "unchanged" ? null : copied;
+            for (const [form, title] of Object.entries(COPY_TITLES)) {
+                await page.evaluate(() => navigator.clipboard.writeText("unchanged"));
+                await page.getByRole("button", { name: "Menu" }).click();
+                const item = page.getByRole("menuitem", { name: new RegExp(`^${title}`) });
+                if (await item.isDisabled()) {
+                    got[form] = null;
+                    await page.keyboard.press("Escape");
+                    continue;
+                }
+                const shown = await item.locator(".copied").textContent();
+                await item.click();
+                got[form] = await page.waitForFunction(
+                    () => navigator.clipboard.readText().then((t) => t !== "unchanged" && t))
+                    .then((handle) => handle.jsonValue());
+                // The item shows what it copies, but for a control character.
+                if (!/[\x00-\x1f\x7f-\x9f]/.test(got[form]) && shown !== got[form]) {
+                    got[form] = `shown as ${shown}`;
+                }
+            }
+            try {
+                assert.deepEqual(got, expected);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL copy after ${row}\n${error.message}`);
+            }
+        }
+
+        const prelude = ["HEX", "7", "ENTER", "1"];
+        let way = 0;
+        for (const text of PASTE_ROWS) {
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            const seen = { boxes: [] };
+            await clickKeys(page, prelude, seen);
+            await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            // Ctrl+V, the menu's Paste and the display's own paste in turn.
+            const how = ["Ctrl+V", "menu", "display"][way++ % 3];
+            if (how === "Ctrl+V") {
+                await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+                await page.keyboard.press("Control+KeyV");
+            } else if (how === "menu") {
+                await page.getByRole("button", { name: "Menu" }).click();
+                await page.getByRole("menuitem", { name: /^Paste/ }).click();
+            } else {
+                await page.evaluate((t) => {
+                    const data = new DataTransfer();
+                    data.setData("text/plain", t);
+                    document.getElementById("display").dispatchEvent(
+                        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+                }, text);
+            }
+            const expected = traceSummary([...prelude, `paste:${text}`]);
+            await page.waitForFunction((d) => document.getElementById("display").value === d ||
+                Number(document.getElementById("display").dataset.beeps) > 0, expected.display);
+            const state = await closeBoxes(page, seen);
+            try {
+                assert.deepEqual({ display: escapeField(fromPictures(state.display)), mode: state.mode,
+                                   prefix: state.prefix, beeps: state.beeps, boxes: seen.boxes },
+                                 expected);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL paste of ${JSON.stringify(text)} by ${how}\n${error.message}`);
+            }
+        }
+        await page.close();
+    } finally {
+        await granted.close();
+    }
+    console.log(`clipboard: ${COPY_ROWS.length + PASTE_ROWS.length} copies and pastes, ${failures} differ from kalvo-keys`);
+    assert.equal(failures, 0, "copy or paste differs from kalvo-keys");
+
+    // Refused: no permission to read (paste), no clipboard at all (a page outside a secure
+    // context has none): a box says so, the display and the stack stay as they were, no beep.
+    const refused = await browser.newContext({ serviceWorkers: "block" });
+    await refused.addInitScript(() => {
+        if (location.search === "?no-clipboard") {
+            Object.defineProperty(Navigator.prototype, "clipboard", { get: () => undefined });
+        }
+    });
+    try {
+        for (const [search, press, words] of [
+            ["", "Control+KeyV", "read the clipboard: nothing was pasted"],
+            ["?no-clipboard", "Control+KeyV", "read the clipboard: nothing was pasted"],
+            ["?no-clipboard", "Control+KeyC", "use the clipboard: X was not copied"]]) {
+            const page = await freshPage(refused, `${url}${search}`);
+            await clickKeys(page, ["DEC", "4", "2", "ENTER", "7"], { boxes: [] });
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press(press);
+            await page.waitForSelector("#box[open]");
+            assert.match(await page.textContent("#box-text"), new RegExp(words));
+            await page.keyboard.press("Enter");
+            const state = await controlState(page);
+            assert.deepEqual([state.display, state.beeps], ["7", 0], `${search} ${press}`);
+            await clickKeys(page, ["+"], { boxes: [] });
+            assert.equal(await page.inputValue("#display"), "49");
+            await page.close();
+        }
+    } finally {
+        await refused.close();
+    }
+    console.log("clipboard refused: a box says so and nothing changes");
+}
+
 async function namesAndAbout(context, url) {
     const page = await freshPage(context, url);
     const labels = ["ENTER", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D",
@@ -516,6 +683,7 @@ async function offline(browser, webDir) {
         ["key table", (context) => keyTable(context, server.url)],
         ["names", (context) => namesAndAbout(context, server.url)],
         ["keyboard keys", (context) => keyboardKeys(context, server.url)],
+        ["clipboard", () => clipboard(browser, server.url)],
         ["kept state", (context) => keptState(context, server.url)],
         ["export and import", (context) => exportImport(context, server.url, folder)],
         ["offline", () => offline(browser, webDir)],
