@@ -463,6 +463,7 @@
             return enterKey;
         },
         module: null,
+        started: false, // the engine has started: its state can be read
         /// A C entry point of the module, through cwrap.
         call: (name, returns, args) => host.module.cwrap(name, returns, args || []),
         /// The key with this control number.
@@ -518,7 +519,14 @@
             changed();
         };
         engine = {
-            start: acting(call("kalvo_start", null)),
+            start: (() => {
+                const start = call("kalvo_start", null);
+                return () => {
+                    start();
+                    host.started = true;
+                    changed();
+                };
+            })(),
             click: acting(call("kalvo_click", null, ["number"])),
             displayUpdate: acting(call("kalvo_display_update", null)),
             saveClicked: acting(call("kalvo_save_clicked", null)),
@@ -536,6 +544,7 @@
         const base = measureFont();
         layout(template, base);
         window.addEventListener("resize", () => layout(template, base));
+        host.relayout = () => layout(template, base);
         buildControls(template);
         wireDisplay();
         wireMenu(module, about);

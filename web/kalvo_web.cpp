@@ -14,6 +14,7 @@
 #include "kalvo_strings.h"
 #include "keyboard_map.h"
 #include "keys.h"
+#include "snapshot.h"
 #include "state_file.h"
 #include "text_codec.h"
 #include "value_forms.h"
@@ -330,6 +331,49 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_copy(int form) {
 /// Reads the UTF-8 text as one number into X, as the window's Paste does.
 EMSCRIPTEN_KEEPALIVE void kalvo_paste(const char* text) {
     session->engine.OnPaste(text);
+}
+
+/// The whole machine for the stack panel, as JSON: the engine's snapshot (snapshot.h) with its
+/// texts in UTF-8, the 64 bits as 16 hexadecimal digits, and the float decimals.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_snapshot() {
+    static CalcSnapshot snapshot; // reused: its texts keep their storage between keys
+    TakeSnapshot(session->engine, snapshot);
+    const auto levels = [](const auto& list) {
+        std::string json = "[";
+        for (const LevelSnapshot& level : list) {
+            if (json.size() > 1) json += ',';
+            json += '[' + JsonString(level.integer) + ',' + JsonString(level.decimal) + ',' +
+                    JsonString(level.floating) + ',' + (level.partsDiffer ? "1" : "0") + ']';
+        }
+        return json + ']';
+    };
+    char bits[20];
+    std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(snapshot.bits));
+    std::string json = "{\"base\":" + std::to_string(snapshot.integerBase) +
+                       ",\"places\":" + std::to_string(session->engine.state.floatDigits) +
+                       ",\"stack\":" + levels(snapshot.stack) +
+                       ",\"regs\":" + levels(snapshot.regs);
+    const std::pair<const char*, const std::string*> texts[] = {{"hex", &snapshot.hex},
+                                                                {"decimal", &snapshot.decimal},
+                                                                {"udec", &snapshot.unsignedDecimal},
+                                                                {"octal", &snapshot.octal},
+                                                                {"binary", &snapshot.binary},
+                                                                {"shortest", &snapshot.shortest},
+                                                                {"floatBits", &snapshot.floatBits},
+                                                                {"nextKey", &snapshot.nextKey}};
+    for (const auto& [name, text] : texts) {
+        json += ",\"" + std::string(name) + "\":" + JsonString(*text);
+    }
+    json += ",\"code\":" + std::to_string(snapshot.characterCode) + ",\"bits\":\"" + bits +
+            "\",\"clickable\":" + (snapshot.bitsClickable ? "true" : "false") +
+            ",\"typing\":" + (snapshot.typing ? "true" : "false") +
+            ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry)) + '}';
+    return Reply(json);
+}
+
+/// A click on bit N of the panel's bit field: flips that bit of X where the mode allows it.
+EMSCRIPTEN_KEEPALIVE void kalvo_toggle_bit(int bit) {
+    session->engine.OnToggleBit(bit);
 }
 
 /// 1 while the calculator is in character mode, where a printable key types into the display.

@@ -9,6 +9,7 @@
 // 2. The accessible names of the keys and indicators, the About box from the menu.
 //    The keyboard map key for key against kalvo-keys, the setting and the browser's keys it takes.
 //    Copy in every form and paste against kalvo-keys, the clipboard granted and refused.
+//    The stack panel after sequences and bit clicks against kalvo-keys --json.
 // 3. The state kept across a reload while the save box is ticked, and gone once it is clear.
 // 4. Export, then import into a fresh page, round-trips the state; kalvo-keys reads the
 //    exported file, and the page reads a file kalvo-keys wrote.
@@ -505,6 +506,123 @@ async function clipboard(browser, url) {
     console.log("clipboard refused: a box says so and nothing changes");
 }
 
+// The panel after each sequence (bit:N clicks the box named "bit N") against kalvo-keys --json:
+// every level's and register's signed B, X in hexadecimal, decimal and as the float, the 64
+// boxes, the ≠ marks, and what the next key will do.
+const PANEL_ROWS = [
+    "HEX F F ENTER 3 bit:63 STO 4 f",
+    "BIN 1 0 1 bit:2 bit:63 bit:0",
+    "DEC 4 2 CHS ENTER 1 bit:5 x<>y",
+    "OCT 7 7 CHS STO 3 RCL",
+    "HEX 8 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ENTER bit:63 bit:62",
+    "1 . 5 ENTER 2 +",
+    "DEC 1 2 3 4 5",
+    "f FLO 5 \u20AC ENTER f FLO",
+    "DEC 6 5 f HEX",
+    "DEC 9 bit:0 bit:1 ENTER ENTER ENTER 1 CHS f A STO F",
+];
+
+function machineOf(keys) {
+    let out;
+    try {
+        out = execFileSync(kalvoKeys, ["--json", ...keys], { env: { ...process.env, LC_ALL: "C.UTF-8" } });
+    } catch (error) {
+        if (error.status !== 1) throw error;
+        out = error.stdout;
+    }
+    const text = out.toString("utf8").trim().split("\n").pop();
+    const json = JSON.parse(text);
+    // B exactly: JSON numbers beyond 2^53 lose digits in JavaScript.
+    json.exactB = [...text.matchAll(/"B":(-?\d+)/g)].map((m) => m[1]);
+    return json;
+}
+
+async function panelState(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll("#panel table.levels tbody tr")];
+        const bases = Object.fromEntries([...document.querySelectorAll("#panel table.bases tr")]
+            .map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
+        return {
+            levels: rows.map((r) => [...r.cells].map((c) => c.textContent)),
+            bases,
+            bits: [...Array(64).keys()].filter((b) =>
+                document.querySelector(`#panel input[aria-label="bit ${b}"]`).checked),
+            bitsEnabled: !document.querySelector('#panel input[aria-label="bit 0"]').disabled,
+            next: document.querySelector("#panel .next-key").textContent,
+        };
+    });
+}
+
+async function stackPanel(context, url) {
+    await context.addInitScript(() => {
+        if (location.search === "?fresh") localStorage.clear();
+    });
+    let page = await freshPage(context, `${url}?fresh`);
+    assert.equal(await page.locator("#panel").count(), 0); // closed at first: no rows at all
+    await page.getByRole("button", { name: "Menu" }).click();
+    await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+    assert.equal(await page.getByRole("checkbox", { name: /^bit \d+$/ }).count(), 64);
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.panel")), "1");
+    const centres = await keyCentres(page);
+    let failures = 0;
+    for (const row of PANEL_ROWS) {
+        const keys = row.split(" ");
+        await page.goto(url); // the panel is remembered
+        await page.waitForSelector("#panel:not([hidden])");
+        for (const token of keys) {
+            if (token.startsWith("bit:")) {
+                await page.getByRole("checkbox", { name: `bit ${token.slice(4)}`, exact: true }).click();
+            } else {
+                await perform(page, centres, token);
+            }
+        }
+        const machine = machineOf(keys);
+        const got = await panelState(page);
+        const state = await controlState(page);
+        try {
+            assert.equal(escapeField(fromPictures(state.display)), escapeField(machine.display));
+            const b = machine.exactB;
+            const levels = [...machine.stack, ...machine.registers];
+            assert.deepEqual(got.levels.map((cells) => cells[2]), b, "B signed of every level");
+            assert.deepEqual(got.levels.map((cells) => cells[4] === "\u2260"),
+                             levels.map((level, i) => Number(BigInt(b[i])) !== level.F), "marks");
+            if (machine.modeText === "HEX") {
+                assert.deepEqual(got.levels.map((cells) => cells[1]), levels.map((l) => l.hex));
+            }
+            const x = BigInt.asUintN(64, BigInt(b[0]));
+            assert.equal(got.bases.HEX, x.toString(16).toUpperCase());
+            assert.equal(got.bases.DEC, b[0]);
+            assert.equal(got.bases.UDEC, x.toString());
+            assert.equal(got.bases.OCT, x.toString(8));
+            assert.equal(got.bases.BIN.replace(/ /g, "").replace(/^0+(?=.)/, ""), x.toString(2));
+            assert.equal(Number(got.bases.F), machine.stack[0].F);
+            assert.deepEqual(got.bits, [...Array(64).keys()].filter((i) => ((x >> BigInt(i)) & 1n) === 1n));
+            assert.equal(got.bitsEnabled, ["BIN", "OCT", "DEC", "HEX"].includes(machine.modeText));
+            const pending = machine.pending;
+            const words = pending.digits ? /^f FLO: press a digit/m : pending.sto ? /^STO: press a register/m
+                : pending.rcl ? /^RCL: press a register/m : pending.f ? /^f: the next key/m
+                : pending.g ? /^g: / : null;
+            if (words) assert.match(got.next, words);
+            else assert.doesNotMatch(got.next, /press|next key/);
+            if (machine.entryState === 0 && machine.display !== "") {
+                assert.match(got.next, new RegExp(`^Typing \u201C${machine.display}\u201D`));
+            }
+        } catch (error) {
+            ++failures;
+            console.error(`FAIL panel after ${row}\n${error.message}`);
+        }
+    }
+    console.log(`stack panel: ${PANEL_ROWS.length - failures} of ${PANEL_ROWS.length} sequences as kalvo-keys --json`);
+    assert.equal(failures, 0, "the panel differs from kalvo-keys");
+    // Closed from the menu, it stays closed.
+    await page.getByRole("button", { name: "Menu" }).click();
+    await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    assert.equal(await page.locator("#panel").count(), 0);
+    await page.close();
+}
+
 async function namesAndAbout(context, url) {
     const page = await freshPage(context, url);
     const labels = ["ENTER", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D",
@@ -684,6 +802,7 @@ async function offline(browser, webDir) {
         ["names", (context) => namesAndAbout(context, server.url)],
         ["keyboard keys", (context) => keyboardKeys(context, server.url)],
         ["clipboard", () => clipboard(browser, server.url)],
+        ["stack panel", (context) => stackPanel(context, server.url)],
         ["kept state", (context) => keptState(context, server.url)],
         ["export and import", (context) => exportImport(context, server.url, folder)],
         ["offline", () => offline(browser, webDir)],
