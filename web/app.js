@@ -68,7 +68,33 @@
         calc.appendChild(element);
     }
 
+    // A phone's keypad: the template's rows of ten keys split into two halves of five, the
+    // right half under the left, so that each key can be a thumb's size. Each key gets its
+    // row, column and row span in that grid (used by the narrow layout's styles only).
+    function phoneGrid(template) {
+        const keys = template.controls.filter((c) => c.kind === "PushButton" || c.kind === "DefaultButton");
+        const xs = [...new Set(keys.map((c) => c.x))].sort((a, b) => a - b);
+        const ys = [...new Set(keys.map((c) => c.y))].sort((a, b) => a - b);
+        const half = Math.ceil(xs.length / 2);
+        const grid = new Map();
+        for (const key of keys) {
+            let column = xs.indexOf(key.x);
+            let row = ys.indexOf(key.y);
+            const span = ys.filter((y) => y >= key.y && y < key.y + key.h).length;
+            if (column >= half) {
+                column -= half;
+                row += ys.length;
+            }
+            grid.set(key.id, { row: row + 3, column: column + 1, span }); // under two rows of fields
+        }
+        return { grid, columns: half, rows: 2 * ys.length };
+    }
+
     function buildControls(template) {
+        const phone = phoneGrid(template);
+        const root = document.documentElement.style;
+        root.setProperty("--phone-columns", phone.columns);
+        root.setProperty("--phone-rows", phone.rows);
         for (const control of template.controls) {
             let element = null;
             switch (control.kind) {
@@ -97,6 +123,15 @@
                 // Like the window's keys, a click does not take the focus from the display.
                 element.addEventListener("mousedown", (event) => event.preventDefault());
                 element.addEventListener("click", () => engine.click(control.id));
+                // A touch shows the press at once, as a mouse button's :active does.
+                element.addEventListener("pointerdown", () => element.classList.add("pressed"));
+                for (const end of ["pointerup", "pointercancel", "pointerleave"]) {
+                    element.addEventListener(end, () => element.classList.remove("pressed"));
+                }
+                const cell = phone.grid.get(control.id);
+                element.style.setProperty("--phone-row", cell.row);
+                element.style.setProperty("--phone-column", cell.column);
+                element.style.setProperty("--phone-span", cell.span);
                 break;
             }
             case "HiddenButton":
@@ -124,10 +159,16 @@
                 if (control.id === ids.status) element.setAttribute("aria-label", "status");
                 if (control.id === ids.mode || control.id === ids.prefix) {
                     element.setAttribute("role", "status");
+                    // The read-aloud region speaks them with the display's text, once.
+                    element.setAttribute("aria-live", "off");
                     element.id = control.id === ids.mode ? "mode" : "prefix";
                 }
+                if (control.id === ids.status) element.id = "status";
                 // The rows over the keys repeat what each key's title says after f.
-                if (control.id === 0) element.setAttribute("aria-hidden", "true");
+                if (control.id === 0) {
+                    element.setAttribute("aria-hidden", "true");
+                    element.classList.add("shifted-row");
+                }
                 break;
             case "Icon":
             case "Bitmap":
@@ -142,6 +183,7 @@
                 saveBox = document.createElement("input");
                 saveBox.type = "checkbox";
                 saveBox.id = "save";
+                element.id = "save-box";
                 saveBox.addEventListener("change", () => engine.saveClicked());
                 element.append(saveBox, document.createTextNode(control.text));
                 break;

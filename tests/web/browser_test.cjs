@@ -10,6 +10,8 @@
 //    The keyboard map key for key against kalvo-keys, the setting and the browser's keys it takes.
 //    Copy in every form and paste against kalvo-keys, the clipboard granted and refused.
 //    The stack panel after sequences and bit clicks against kalvo-keys --json.
+//    A phone's layout at 390 x 844, the desktop's as the template, the contrast of every text in
+//    the light and dark themes, the live region's words after each key.
 // 3. The state kept across a reload while the save box is ticked, and gone once it is clear.
 // 4. Export, then import into a fresh page, round-trips the state; kalvo-keys reads the
 //    exported file, and the page reads a file kalvo-keys wrote.
@@ -623,6 +625,150 @@ async function stackPanel(context, url) {
     await page.close();
 }
 
+// A phone at 390 x 844: every key at least 44 x 44 CSS pixels, the keypad filling the width and
+// the height under the caption, no zoom on a double tap, a key showing its press. A desktop
+// screen keeps the window's layout: each control at its template rectangle in dialog units.
+async function layouts(browser, url) {
+    const phone = await browser.newContext({ serviceWorkers: "block", viewport: { width: 390, height: 844 },
+                                             isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    try {
+        const page = await freshPage(phone, url);
+        const keys = await page.evaluate(() => [...document.querySelectorAll("button.key")].map((key) => {
+            const r = key.getBoundingClientRect();
+            const style = getComputedStyle(key);
+            return { name: key.getAttribute("aria-label"), left: r.left, top: r.top, right: r.right,
+                     bottom: r.bottom, touch: style.touchAction, font: parseFloat(style.fontSize) };
+        }));
+        for (const key of keys) {
+            assert.ok(key.right - key.left >= 44 && key.bottom - key.top >= 44,
+                      `${key.name}: ${key.right - key.left} x ${key.bottom - key.top}`);
+            assert.ok(key.font >= 16, `${key.name}: ${key.font}px text`);
+            // "manipulation": no zoom on a double tap, so two fast taps are two keys.
+            assert.equal(key.touch, "manipulation", key.name);
+        }
+        assert.ok(Math.min(...keys.map((k) => k.left)) <= 8, "the keypad starts at the left edge");
+        assert.ok(Math.max(...keys.map((k) => k.right)) >= 390 - 8, "the keypad fills the width");
+        assert.ok(Math.max(...keys.map((k) => k.bottom)) >= 844 - 12, "the keypad fills the height");
+        const scroll = await page.evaluate(() => document.documentElement.scrollWidth);
+        assert.equal(scroll, 390, "nothing wider than the screen");
+        // A touch shows the press while the finger is down.
+        const seven = page.getByRole("button", { name: "7", exact: true });
+        const look = () => seven.evaluate((key) => getComputedStyle(key).boxShadow);
+        const up = await look();
+        await seven.dispatchEvent("pointerdown");
+        const down = await look();
+        await seven.dispatchEvent("pointerup");
+        assert.notEqual(down, up, "a pressed key looks pressed");
+        assert.equal(await look(), up);
+        await page.tap('button[aria-label="7"]');
+        await page.tap('button[aria-label="7"]');
+        assert.equal(await page.inputValue("#display"), "77");
+        await page.close();
+    } finally {
+        await phone.close();
+    }
+
+    const desktop = await browser.newContext({ serviceWorkers: "block", viewport: { width: 1280, height: 800 } });
+    try {
+        const page = await freshPage(desktop, url);
+        const misplaced = await page.evaluate(() => {
+            const style = getComputedStyle(document.documentElement);
+            const dux = parseFloat(style.getPropertyValue("--dux"));
+            const duy = parseFloat(style.getPropertyValue("--duy"));
+            const calc = document.getElementById("calc").getBoundingClientRect();
+            const out = [];
+            for (const element of document.querySelectorAll("#calc > .control")) {
+                const r = element.getBoundingClientRect();
+                const want = [parseFloat(element.style.left.match(/\* ([\d.]+)/)[1]) * dux,
+                              parseFloat(element.style.top.match(/\* ([\d.]+)/)[1]) * duy,
+                              parseFloat(element.style.width.match(/\* ([\d.]+)/)[1]) * dux,
+                              parseFloat(element.style.height.match(/\* ([\d.]+)/)[1]) * duy];
+                const got = [r.left - calc.left, r.top - calc.top, r.width, r.height];
+                if (got.some((v, i) => Math.abs(v - want[i]) > 0.5)) {
+                    out.push(`${element.getAttribute("aria-label") || element.textContent}: ${got} not ${want}`);
+                }
+            }
+            return out;
+        });
+        assert.deepEqual(misplaced, []);
+        await page.close();
+    } finally {
+        await desktop.close();
+    }
+    console.log("layouts: a phone's keys 44 px or more, filling the screen; the desktop's as the template");
+}
+
+/// The contrast ratio of every drawn text against what lies under it, in both themes (WCAG's
+/// relative luminance of the computed colours); the greyed g key, which cannot be used, aside.
+async function contrast(browser, url) {
+    for (const colorScheme of ["light", "dark"]) {
+        const context = await browser.newContext({ serviceWorkers: "block", colorScheme,
+                                                   viewport: { width: 1280, height: 800 } });
+        await context.addInitScript(() => localStorage.setItem("kalvo.panel", "1"));
+        try {
+            const page = await freshPage(context, url);
+            await page.getByRole("button", { name: "Menu" }).click();
+            const low = await page.evaluate(() => {
+                const rgb = (text) => text.match(/[\d.]+/g).map(Number);
+                const luminance = ([r, g, b]) => {
+                    const linear = (c) => {
+                        const v = c / 255;
+                        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+                    };
+                    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+                };
+                const background = (element) => {
+                    for (let e = element; e; e = e.parentElement) {
+                        const color = rgb(getComputedStyle(e).backgroundColor);
+                        if (color.length < 4 || color[3] > 0) return color;
+                    }
+                    return [255, 255, 255];
+                };
+                const out = [];
+                const texts = [...document.querySelectorAll("body *")].filter((e) =>
+                    [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim()) ||
+                    e.matches("input[type=text]"));
+                for (const element of texts) {
+                    const box = element.getBoundingClientRect();
+                    if (box.width === 0 || element.closest("[hidden], dialog:not([open]), .spoken")) continue;
+                    if (element.disabled) continue;
+                    const fore = luminance(rgb(getComputedStyle(element).color));
+                    const back = luminance(background(element));
+                    const ratio = (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05);
+                    if (ratio < 4.5) out.push(`${element.tagName} "${element.textContent.trim().slice(0, 20)}": ${ratio.toFixed(2)}`);
+                }
+                return { out, count: texts.length };
+            });
+            assert.ok(low.count > 100, `${colorScheme}: only ${low.count} texts found`);
+            assert.deepEqual(low.out, [], `${colorScheme} theme`);
+            const face = await page.evaluate(() => getComputedStyle(document.getElementById("window")).backgroundColor);
+            assert.equal(face, colorScheme === "dark" ? "rgb(46, 46, 49)" : "rgb(214, 211, 206)");
+            await page.close();
+        } finally {
+            await context.close();
+        }
+    }
+    console.log("contrast: every text 4.5:1 or more in the light and the dark theme");
+}
+
+/// The polite live region says the display's text after each key, with a changed mode or prefix.
+async function readAloud(context, url) {
+    const page = await freshPage(context, url);
+    const region = page.locator("#spoken");
+    assert.equal(await region.getAttribute("role"), "status");
+    assert.equal(await region.getAttribute("aria-live"), "polite");
+    // The mode and prefix labels leave the speaking to it, so nothing is said twice.
+    assert.equal(await page.locator("#mode").getAttribute("aria-live"), "off");
+    const said = [];
+    for (const key of ["DEC", "4", "2", "ENTER", "f", "HEX", "BSP"]) {
+        await page.getByRole("button", { name: key, exact: true }).click();
+        said.push(await region.textContent());
+    }
+    assert.deepEqual(said, ["DEC, 0", "4", "42", "42", "42, prefix f", "CHAR, *, no prefix", "0"]);
+    await page.close();
+    console.log("read aloud: the display's text, and the mode and prefix when they change");
+}
+
 async function namesAndAbout(context, url) {
     const page = await freshPage(context, url);
     const labels = ["ENTER", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D",
@@ -803,6 +949,9 @@ async function offline(browser, webDir) {
         ["keyboard keys", (context) => keyboardKeys(context, server.url)],
         ["clipboard", () => clipboard(browser, server.url)],
         ["stack panel", (context) => stackPanel(context, server.url)],
+        ["layouts", () => layouts(browser, server.url)],
+        ["contrast", () => contrast(browser, server.url)],
+        ["read aloud", (context) => readAloud(context, server.url)],
         ["kept state", (context) => keptState(context, server.url)],
         ["export and import", (context) => exportImport(context, server.url, folder)],
         ["offline", () => offline(browser, webDir)],
