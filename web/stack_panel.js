@@ -53,7 +53,7 @@
         panel.setAttribute("aria-label", "stack and registers");
 
         // X in every base.
-        const bases = make("section", "panel-part");
+        const bases = make("section", "panel-part bases-part");
         this.baseTitle = make("h2", "panel-title", "X in every base");
         const baseTable = make("table", "bases");
         this.baseCells = {};
