@@ -11,7 +11,8 @@
         const call = host.call;
         this.copyForms = call("kalvo_copy_forms", "string");
         this.copyX = call("kalvo_copy", "string", ["number"]);
-        this.paste = call("kalvo_paste", null, ["string"]);
+        this.pasteAdd = call("kalvo_paste_add", null, ["string"]);
+        this.paste = call("kalvo_paste", null);
 
         const group = document.createElement("div");
         group.setAttribute("role", "group");
@@ -117,8 +118,17 @@
         return error && error.name === "NotAllowedError" ? "permission denied" : String(error && error.message);
     }
 
+    /// The whole text, however long, in pieces that fit the module's stack; a piece never
+    /// ends inside a surrogate pair.
     pasteText(text) {
-        this.host.perform(() => this.paste(text));
+        for (let start = 0; start < text.length;) {
+            let end = Math.min(start + 8192, text.length);
+            const last = text.charCodeAt(end - 1);
+            if (last >= 0xd800 && last < 0xdc00 && end < text.length) ++end;
+            this.pasteAdd(text.slice(start, end));
+            start = end;
+        }
+        this.host.perform(() => this.paste());
     }
 });
 

@@ -127,7 +127,8 @@ struct CWebSession {
 };
 
 std::unique_ptr<CWebSession> session;
-std::string reply; // the text most recently handed to the page
+std::string reply;  // the text most recently handed to the page
+std::string pasted; // the text being pasted, as far as it has arrived
 
 const char* Reply(std::string text) {
     reply = std::move(text);
@@ -328,8 +329,16 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_copy(int form) {
     return Reply(text ? JsonString(Latin1ToUtf8(*text)) : "null");
 }
 
-/// Reads the UTF-8 text as one number into X, as the window's Paste does.
-EMSCRIPTEN_KEEPALIVE void kalvo_paste(const char* text) {
+/// The pasted text arrives in pieces, since each piece crosses on the module's small stack:
+/// kalvo_paste_add appends one (UTF-8), kalvo_paste reads the whole as one number into X, as
+/// the window's Paste does, and empties it.
+EMSCRIPTEN_KEEPALIVE void kalvo_paste_add(const char* piece) {
+    pasted += piece;
+}
+
+EMSCRIPTEN_KEEPALIVE void kalvo_paste() {
+    const std::string text = std::move(pasted);
+    pasted.clear();
     session->engine.OnPaste(text);
 }
 

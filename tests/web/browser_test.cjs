@@ -469,6 +469,22 @@ async function clipboard(browser, url) {
                 console.error(`FAIL paste of ${JSON.stringify(text)} by ${how}\n${error.message}`);
             }
         }
+        // A text far beyond the module's stack (white space around one number) is read whole,
+        // as the window reads it.
+        for (const [text, same] of [[`${" ".repeat(300000)}42${"\n".repeat(1000)}`, "42"]]) {
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            await clickKeys(page, prelude, { boxes: [] });
+            await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press("Control+KeyV");
+            const expected = traceSummary([...prelude, `paste:${same}`]);
+            await page.waitForFunction((d) => document.getElementById("display").value === d ||
+                Number(document.getElementById("display").dataset.beeps) > 0, expected.display);
+            const state = await controlState(page);
+            assert.deepEqual([state.display, state.beeps], [expected.display, expected.beeps],
+                             `a paste of ${text.length} characters`);
+        }
         await page.close();
     } finally {
         await granted.close();
