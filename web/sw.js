@@ -1,8 +1,7 @@
 // The service worker: keeps every file of the page, so that after the first visit it opens with
 // no network. tools/web names the cache after the build's contents; a new build replaces it.
 const CACHE = "kalvo-@VERSION@";
-const FILES = ["./", "index.html", "kalvo.css", "app.js", "keyboard_keys.js", "clipboard.js", "stack_panel.js", "read_aloud.js",
-               "kalvo.js", "kalvo.wasm",
+const FILES = ["./", "index.html", "kalvo.css", "app.js", "kalvo.js", "kalvo.wasm",
                "manifest.webmanifest", "kalvo.svg", "kalvo-128.png", "kalvo-192.png",
                "kalvo-256.png", "kalvo-512.png", "stack-32.png"];
 
