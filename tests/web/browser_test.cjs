@@ -679,6 +679,16 @@ async function layouts(browser, url) {
         await page.tap('button[aria-label="7"]');
         await page.tap('button[aria-label="7"]');
         assert.equal(await page.inputValue("#display"), "77");
+        // The stack panel goes below the keypad, as wide as the screen.
+        await page.getByRole("button", { name: "Menu" }).click();
+        await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+        const [calcBox, panelBox] = await page.evaluate(() => ["calc", "panel"].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+        }));
+        assert.ok(panelBox.top >= calcBox.bottom - 1 && panelBox.left <= 1 && panelBox.right >= 389,
+                  `phone panel at ${JSON.stringify(panelBox)}`);
+        assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
         await page.close();
     } finally {
         await phone.close();
@@ -707,11 +717,20 @@ async function layouts(browser, url) {
             return out;
         });
         assert.deepEqual(misplaced, []);
+        // The stack panel goes beside the keypad, its top level with the keypad's.
+        await page.getByRole("button", { name: "Menu" }).click();
+        await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+        const [calcBox, panelBox] = await page.evaluate(() => ["calc", "panel"].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+        }));
+        assert.ok(panelBox.left >= calcBox.right - 1 && Math.abs(panelBox.top - calcBox.top) <= 1,
+                  `desktop panel at ${JSON.stringify(panelBox)}, keypad at ${JSON.stringify(calcBox)}`);
         await page.close();
     } finally {
         await desktop.close();
     }
-    console.log("layouts: a phone's keys 44 px or more, filling the screen; the desktop's as the template");
+    console.log("layouts: a phone's keys 44 px or more, filling the screen, the panel below; the desktop's as the template, the panel beside");
 }
 
 /// The contrast ratio of every drawn text against what lies under it, in both themes (WCAG's
