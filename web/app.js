@@ -1,6 +1,8 @@
 // KALVO's page: builds the keypad from the engine's dialog template, implements the engine's
 // view (the controls, the beep, the message boxes), and moves the state file
-// between the engine's in-memory file system and the browser's local storage.
+// between the engine's in-memory file system and the browser's local storage. The features
+// (keyboard keys, clipboard, stack panel, read aloud) are classes in files of their own that
+// tools/web puts before this one; each reaches the page through `host` below.
 //
 // Every decision about a key is the engine's (kalvo.wasm): the page only passes clicks, typing
 // and the save box on, and shows what it is told.
@@ -497,12 +499,8 @@
         for (const listener of changeListeners) listener();
     };
     const host = {
-        calc,
         get display() {
             return display;
-        },
-        get enterKey() {
-            return enterKey;
         },
         module: null,
         started: false, // the engine has started: its state can be read
@@ -510,8 +508,6 @@
         call: (name, returns, args) => host.module.cwrap(name, returns, args || []),
         /// The key with this control number.
         button: (id) => controls.get(id),
-        /// The engine's text of the display, and the text it shows.
-        displayText: () => view.text(ids.display),
         /// Performs an engine call as a key; the listeners then see its result.
         perform(action) {
             action();
