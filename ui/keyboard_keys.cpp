@@ -1,6 +1,7 @@
 #include "keyboard_keys.h"
 
 #include "calc_engine.h"
+#include "keyboard_map.h"
 #include "keys.h"
 #include "window_host.h"
 #include "window_settings.h"
@@ -15,59 +16,54 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace kalvo {
 
 namespace {
 
-// Printable keys type in character mode; the others act in every mode. The function keys of
-// the mode keys are those of other programmers' calculators (F5 HEX, F6 DEC, F7 OCT, F8 BIN,
-// F9 the sign); the rest are mnemonic: Up and Down step X, PageDown rolls the stack down, Tab
-// swaps x and y, Ctrl+S stores, Ctrl+R recalls, Ctrl+L lists, Ctrl+F is the prefix f (the
-// letter F alone is the hex digit). Alt with a printable key is its keypad key in every mode.
-constexpr std::array<KeyboardKey, 41> kKeyboardMap{{
-    {"ENTER", Qt::Key_Return, false, false},
-    {"ENTER", Qt::Key_Enter, false, false},
-    {"0", Qt::Key_0, false, true},
-    {"1", Qt::Key_1, false, true},
-    {"2", Qt::Key_2, false, true},
-    {"3", Qt::Key_3, false, true},
-    {"4", Qt::Key_4, false, true},
-    {"5", Qt::Key_5, false, true},
-    {"6", Qt::Key_6, false, true},
-    {"7", Qt::Key_7, false, true},
-    {"8", Qt::Key_8, false, true},
-    {"9", Qt::Key_9, false, true},
-    {"A", Qt::Key_A, false, true},
-    {"B", Qt::Key_B, false, true},
-    {"C", Qt::Key_C, false, true},
-    {"D", Qt::Key_D, false, true},
-    {"E", Qt::Key_E, false, true},
-    {"F", Qt::Key_F, false, true},
-    {".", Qt::Key_Period, false, true},
-    {".", Qt::Key_Comma, false, true}, // European numpads type the comma
-    {"CHS", Qt::Key_F9, false, false},
-    {"-", Qt::Key_Minus, false, true},
-    {"X", Qt::Key_Asterisk, false, true},
-    {"\u00F7", Qt::Key_Slash, false, true},
-    {"+", Qt::Key_Plus, false, true},
-    {"BIN", Qt::Key_F8, false, false},
-    {"DEC", Qt::Key_F6, false, false},
-    {"OCT", Qt::Key_F7, false, false},
-    {"\u20AC", Qt::Key_F3, false, false},
-    {"FLO", Qt::Key_F4, false, false},
-    {"HEX", Qt::Key_F5, false, false},
-    {"x<>y", Qt::Key_Tab, false, false},
-    {"BSP", Qt::Key_Backspace, false, false},
-    {"++", Qt::Key_Up, false, false},
-    {"--", Qt::Key_Down, false, false},
-    {"Rv", Qt::Key_PageDown, false, false},
-    {"STO", Qt::Key_S, true, false},
-    {"RCL", Qt::Key_R, true, false},
-    {"ON", Qt::Key_L, true, false},
-    {"f", Qt::Key_F, true, false},
-    {"g", Qt::Key_G, true, false}, // the g key is disabled: like its click, it does nothing
-}};
+// The shared table's key names as Qt keys: a printable ASCII character's Qt::Key is its
+// upper-case code; the named keys are listed.
+constexpr int QtKey(std::string_view name) {
+    if (name.size() == 1) return static_cast<unsigned char>(name[0]);
+    constexpr std::array<std::pair<std::string_view, int>, 14> named{{
+        {"Return", Qt::Key_Return},
+        {"Enter", Qt::Key_Enter},
+        {"Tab", Qt::Key_Tab},
+        {"Backspace", Qt::Key_Backspace},
+        {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},
+        {"PgDown", Qt::Key_PageDown},
+        {"F3", Qt::Key_F3},
+        {"F4", Qt::Key_F4},
+        {"F5", Qt::Key_F5},
+        {"F6", Qt::Key_F6},
+        {"F7", Qt::Key_F7},
+        {"F8", Qt::Key_F8},
+        {"F9", Qt::Key_F9},
+    }};
+    for (const auto& [keyName, key] : named) {
+        if (keyName == name) return key;
+    }
+    return 0;
+}
+
+constexpr std::array<KeyboardKey, kKeyboardBindings.size()> kKeyboardMap = [] {
+    std::array<KeyboardKey, kKeyboardBindings.size()> map{};
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const KeyboardBinding& binding = kKeyboardBindings[i];
+        map[i] = {binding.token, QtKey(binding.key), binding.ctrl, binding.printable};
+    }
+    return map;
+}();
+
+constexpr bool EveryKeyKnown() {
+    for (const KeyboardKey& key : kKeyboardMap) {
+        if (key.key == 0) return false;
+    }
+    return true;
+}
+static_assert(EveryKeyKnown(), "a key name of the shared table has no Qt key");
 
 } // namespace
 

@@ -3,7 +3,8 @@
 // shows pressed for a moment). Off, the window takes keys as a dialog does: Enter is ENTER,
 // Escape closes, typing into the display goes to its filter.
 //
-// The map is a table (kKeyboardMap), so the docs, the tooltips and the tests read one list.
+// The map is the shared table of res/keyboard_map.h (the page reads it too) with each key as
+// its Qt::Key, so the docs, the tooltips and the tests read one list.
 // Printable keys type into the display in character mode; Alt with the same key reaches the
 // keypad key in every mode, and the other keys (function keys, arrows, Ctrl combinations) are
 // keypad keys in every mode.

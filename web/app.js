@@ -1,6 +1,8 @@
 // KALVO's page: builds the keypad from the engine's dialog template, implements the engine's
 // view (the controls, the beep, the message boxes), and moves the state file
-// between the engine's in-memory file system and the browser's local storage.
+// between the engine's in-memory file system and the browser's local storage. The features
+// (keyboard keys, clipboard, stack panel, read aloud) are classes in files of their own that
+// tools/web puts before this one; each reaches the page through `host` below.
 //
 // Every decision about a key is the engine's (kalvo.wasm): the page only passes clicks, typing
 // and the save box on, and shows what it is told.
@@ -24,7 +26,6 @@
     const menuButton = document.getElementById("menu-button");
     const controls = new Map(); // control number -> element
     let display = null;
-    let displaySet = ""; // the display's text as the engine last set it
     let enterKey = null;
     let saveBox = null;
     let engine = null;
@@ -69,7 +70,33 @@
         calc.appendChild(element);
     }
 
+    // A phone's keypad: the template's rows of ten keys split into two halves of five, the
+    // right half under the left, so that each key can be a thumb's size. Each key gets its
+    // row, column and row span in that grid (used by the narrow layout's styles only).
+    function phoneGrid(template) {
+        const keys = template.controls.filter((c) => c.kind === "PushButton" || c.kind === "DefaultButton");
+        const xs = [...new Set(keys.map((c) => c.x))].sort((a, b) => a - b);
+        const ys = [...new Set(keys.map((c) => c.y))].sort((a, b) => a - b);
+        const half = Math.ceil(xs.length / 2);
+        const grid = new Map();
+        for (const key of keys) {
+            let column = xs.indexOf(key.x);
+            let row = ys.indexOf(key.y);
+            const span = ys.filter((y) => y >= key.y && y < key.y + key.h).length;
+            if (column >= half) {
+                column -= half;
+                row += ys.length;
+            }
+            grid.set(key.id, { row: row + 3, column: column + 1, span }); // under two rows of fields
+        }
+        return { grid, columns: half, rows: 2 * ys.length };
+    }
+
     function buildControls(template) {
+        const phone = phoneGrid(template);
+        const root = document.documentElement.style;
+        root.setProperty("--phone-columns", phone.columns);
+        root.setProperty("--phone-rows", phone.rows);
         for (const control of template.controls) {
             let element = null;
             switch (control.kind) {
@@ -90,11 +117,23 @@
                     element.tabIndex = -1;
                     element.textContent = control.text;
                 }
-                if (control.shifted) element.title = `f: ${control.shifted}`;
+                if (control.shifted) {
+                    element.dataset.shifted = control.shifted;
+                    element.title = `f: ${control.shifted}`;
+                }
                 element.disabled = control.enabled === false; // greyed: its click never arrives
                 // Like the window's keys, a click does not take the focus from the display.
                 element.addEventListener("mousedown", (event) => event.preventDefault());
                 element.addEventListener("click", () => engine.click(control.id));
+                // A touch shows the press at once, as a mouse button's :active does.
+                element.addEventListener("pointerdown", () => element.classList.add("pressed"));
+                for (const end of ["pointerup", "pointercancel", "pointerleave"]) {
+                    element.addEventListener(end, () => element.classList.remove("pressed"));
+                }
+                const cell = phone.grid.get(control.id);
+                element.style.setProperty("--phone-row", cell.row);
+                element.style.setProperty("--phone-column", cell.column);
+                element.style.setProperty("--phone-span", cell.span);
                 break;
             }
             case "HiddenButton":
@@ -122,10 +161,16 @@
                 if (control.id === ids.status) element.setAttribute("aria-label", "status");
                 if (control.id === ids.mode || control.id === ids.prefix) {
                     element.setAttribute("role", "status");
+                    // The read-aloud region speaks them with the display's text, once.
+                    element.setAttribute("aria-live", "off");
                     element.id = control.id === ids.mode ? "mode" : "prefix";
                 }
+                if (control.id === ids.status) element.id = "status";
                 // The rows over the keys repeat what each key's title says after f.
-                if (control.id === 0) element.setAttribute("aria-hidden", "true");
+                if (control.id === 0) {
+                    element.setAttribute("aria-hidden", "true");
+                    element.classList.add("shifted-row");
+                }
                 break;
             case "Icon":
             case "Bitmap":
@@ -140,6 +185,7 @@
                 saveBox = document.createElement("input");
                 saveBox.type = "checkbox";
                 saveBox.id = "save";
+                element.id = "save-box";
                 saveBox.addEventListener("change", () => engine.saveClicked());
                 element.append(saveBox, document.createTextNode(control.text));
                 break;
@@ -212,21 +258,26 @@
     // ---- The engine's view of the page (kalvo.wasm calls it as Module.kalvoView; it never
     // calls back into the engine).
 
+    // The display shows the engine's text whole: an input drops CR and LF (character mode shows
+    // codes 10 and 13) and draws the other control codes as nothing, so each code 0-31 and 127
+    // is shown as its picture (U+2400-U+241F, U+2421) and read back as the code. The pictures
+    // are beyond Latin-1, so typing can never put one there.
+    const shownText = (text) => text.replace(/[\x00-\x1f\x7f]/g, (c) =>
+        String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+    const engineText = (shown) => shown.replace(/[\u2400-\u241f\u2421]/g, (c) =>
+        String.fromCharCode(c === "\u2421" ? 0x7f : c.charCodeAt(0) - 0x2400));
+
     const textControl = (id) => (id === ids.display ? display : controls.get(id));
     const view = {
         text(id) {
-            // An input drops CR and LF from what it shows (character mode can show codes 10
-            // and 13): while the user has not changed it, the display reads back as set.
-            if (id === ids.display) {
-                return display.value === displaySet.replace(/[\r\n]/g, "") ? displaySet : display.value;
-            }
+            if (id === ids.display) return engineText(display.value);
             const element = controls.get(id);
             return element && id !== ids.save ? element.textContent : "";
         },
         setText(id, text) {
             if (id === ids.display) {
-                displaySet = text;
-                if (display.value !== text) display.value = text;
+                const shown = shownText(text);
+                if (display.value !== shown) display.value = shown;
                 return;
             }
             const element = textControl(id);
@@ -287,7 +338,7 @@
     // Enter is the ENTER key wherever the focus is in the calculator, as the window's default
     // button; the open menu and the dialogs keep their own keys.
     document.addEventListener("keydown", (event) => {
-        if (event.key !== "Enter" || event.isComposing) return;
+        if (event.key !== "Enter" || event.isComposing || event.defaultPrevented) return;
         if (boxDialog.open || aboutDialog.open || !menu.hidden) return;
         if (event.target instanceof HTMLButtonElement && event.target !== enterKey) return;
         event.preventDefault();
@@ -367,6 +418,11 @@
 
     // ---- The menu: About, Export, Import.
 
+    function closeMenu() {
+        menu.hidden = true;
+        menuButton.setAttribute("aria-expanded", "false");
+    }
+
     function wireMenu(module, about) {
         const close = () => {
             menu.hidden = true;
@@ -377,10 +433,11 @@
             menu.style.left = `${Math.min(x, window.innerWidth - menu.offsetWidth - 4)}px`;
             menu.style.top = `${Math.min(y, window.innerHeight - menu.offsetHeight - 4)}px`;
             menuButton.setAttribute("aria-expanded", "true");
-            menu.querySelector("button").focus();
+            menu.querySelector("button:not(:disabled)").focus();
         };
         menuButton.addEventListener("click", () => {
             if (!menu.hidden) return close();
+            for (const listener of menuListeners) listener();
             const rect = menuButton.getBoundingClientRect();
             open(rect.left, rect.bottom);
         });
@@ -388,13 +445,14 @@
         calc.addEventListener("contextmenu", (event) => {
             if (event.target === display) return;
             event.preventDefault();
+            for (const listener of menuListeners) listener();
             open(event.clientX, event.clientY);
         });
         document.addEventListener("pointerdown", (event) => {
             if (!menu.hidden && !menu.contains(event.target) && event.target !== menuButton) close();
         });
         menu.addEventListener("keydown", (event) => {
-            const items = [...menu.querySelectorAll("button")];
+            const items = [...menu.querySelectorAll("button:not(:disabled)")];
             const at = items.indexOf(document.activeElement);
             if (event.key === "Escape") {
                 close();
@@ -430,20 +488,92 @@
         });
     }
 
+    // ---- What the page's features (keyboard keys, clipboard, stack panel, read aloud) reach:
+    // the engine through calls that tell every listener about the change, the controls, the
+    // menu and the message box. Each feature is a class in its own file that registers itself
+    // in kalvoFeatures; the page makes each once the keypad is built.
+
+    const changeListeners = [];
+    const menuListeners = [];
+    const changed = () => {
+        for (const listener of changeListeners) listener();
+    };
+    const host = {
+        get display() {
+            return display;
+        },
+        module: null,
+        started: false, // the engine has started: its state can be read
+        /// A C entry point of the module, through cwrap.
+        call: (name, returns, args) => host.module.cwrap(name, returns, args || []),
+        /// The key with this control number.
+        button: (id) => controls.get(id),
+        /// Performs an engine call as a key; the listeners then see its result.
+        perform(action) {
+            action();
+            changed();
+        },
+        onChange: (listener) => changeListeners.push(listener),
+        /// Called each time the menu opens, before it shows (to fill in what it copies).
+        onMenu: (listener) => menuListeners.push(listener),
+        /// Adds a group of items to the menu above the About item, a line after the group.
+        addMenuItems(...items) {
+            const line = document.createElement("hr");
+            line.setAttribute("role", "separator");
+            document.getElementById("about-item").before(...items, line);
+        },
+        closeMenu: () => closeMenu(),
+        /// A modal box of the page's own (not the engine's), with the same look.
+        messageBox: (text) => view.messageBox(text, true),
+        /// A box, the About box or the menu is open: keys belong to it.
+        busy: () => boxDialog.open || aboutDialog.open || !menu.hidden,
+        /// A remembered choice of the page (local storage, never the kalvo.ini text).
+        setting(name) {
+            try {
+                return localStorage.getItem(`kalvo.${name}`) === "1";
+            } catch (error) {
+                return false;
+            }
+        },
+        setSetting(name, on) {
+            try {
+                localStorage.setItem(`kalvo.${name}`, on ? "1" : "0");
+            } catch (error) {
+                // Storage refused: the choice holds for this visit.
+            }
+        },
+        /// Re-lays out the page (a feature changed what it shows).
+        relayout: () => {},
+    };
+
     // ---- Start.
 
     createKalvo({ kalvoView: view }).then((module) => {
-        const call = (name, returns, args) => module.cwrap(name, returns, args || []);
+        host.module = module;
+        const call = host.call;
+        // Each call that can change what the engine holds tells the listeners.
+        const acting = (fn) => (...args) => {
+            fn(...args);
+            changed();
+        };
         engine = {
-            start: call("kalvo_start", null),
-            click: call("kalvo_click", null, ["number"]),
-            displayUpdate: call("kalvo_display_update", null),
-            saveClicked: call("kalvo_save_clicked", null),
+            start: (() => {
+                const start = call("kalvo_start", null);
+                return () => {
+                    start();
+                    host.started = true;
+                    changed();
+                };
+            })(),
+            click: acting(call("kalvo_click", null, ["number"])),
+            displayUpdate: acting(call("kalvo_display_update", null)),
+            saveClicked: acting(call("kalvo_save_clicked", null)),
             save: call("kalvo_save", null),
             exportPath: call("kalvo_export", "string"),
-            importFile: call("kalvo_import", null, ["string"]),
+            importFile: acting(call("kalvo_import", null, ["string"])),
             statePath: call("kalvo_state_path", "string")(),
         };
+        host.engine = engine;
         const template = JSON.parse(call("kalvo_template", "string")());
         ids = template.ids;
         const about = JSON.parse(call("kalvo_about", "string")());
@@ -452,9 +582,12 @@
         const base = measureFont();
         layout(template, base);
         window.addEventListener("resize", () => layout(template, base));
+        host.relayout = () => layout(template, base);
         buildControls(template);
         wireDisplay();
         wireMenu(module, about);
+
+        for (const Feature of globalThis.kalvoFeatures || []) new Feature(host);
 
         restoreState(module);
         engine.start();

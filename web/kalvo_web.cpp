@@ -12,11 +12,16 @@
 #include "calc_session.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
+#include "keyboard_map.h"
 #include "keys.h"
+#include "snapshot.h"
 #include "state_file.h"
+#include "text_codec.h"
+#include "value_forms.h"
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -122,7 +127,8 @@ struct CWebSession {
 };
 
 std::unique_ptr<CWebSession> session;
-std::string reply; // the text most recently handed to the page
+std::string reply;  // the text most recently handed to the page
+std::string pasted; // the text being pasted, as far as it has arrived
 
 const char* Reply(std::string text) {
     reply = std::move(text);
@@ -148,14 +154,44 @@ void SaveCopy(const std::string& path, bool forceSave) {
 std::string JsonString(std::string_view utf8) {
     std::string out = "\"";
     for (const char c : utf8) {
-        if (c == '\n') {
-            out += "\\n";
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7F) {
+            // Control codes (a copied character can be one) as \u00XX, which JSON requires.
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+            out += escaped;
             continue;
         }
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
     return out + '"';
+}
+
+// The items of "Copy X as", in the window's order, with the window's words.
+constexpr std::array<std::pair<ValueForm, const char*>, 7> kCopyForms{{
+    {ValueForm::Hex, "Hexadecimal"},
+    {ValueForm::Bin, "Binary"},
+    {ValueForm::Oct, "Octal"},
+    {ValueForm::Dec, "Decimal"},
+    {ValueForm::UDec, "Unsigned decimal"},
+    {ValueForm::Float, "Float"},
+    {ValueForm::Char, "Character"},
+}};
+
+std::optional<ValueForm> CopyForm(int index) {
+    if (index < 0 || index >= static_cast<int>(kCopyForms.size())) return std::nullopt;
+    return kCopyForms[static_cast<std::size_t>(index)].first;
+}
+
+// The shared table's key names as the browser's KeyboardEvent.key values: a printable
+// character is its own value (a letter in either case), and the numpad's Enter is Enter too.
+std::string_view BrowserKey(std::string_view name) {
+    if (name == "Return") return "Enter";
+    if (name == "Up") return "ArrowUp";
+    if (name == "Down") return "ArrowDown";
+    if (name == "PgDown") return "PageDown";
+    return name;
 }
 
 } // namespace
@@ -254,6 +290,104 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_template() {
         json += '}';
     }
     return Reply(json + "]}");
+}
+
+/// The keyboard map (res/keyboard_map.h) as JSON, in its order: per keyboard key the keypad
+/// key's control number, the browser's key value, the name the docs print ("Ctrl+S", "PgDown"),
+/// whether Ctrl is held and whether it types a character.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_map() {
+    std::string json = "[";
+    for (const KeyboardBinding& binding : kKeyboardBindings) {
+        const KeyDef* key = FindKey(binding.token);
+        if (json.size() > 1) json += ',';
+        json += "{\"id\":" + std::to_string(key != nullptr ? key->controlId : 0) +
+                ",\"key\":" + JsonString(BrowserKey(binding.key)) + ",\"name\":" +
+                JsonString((binding.ctrl ? "Ctrl+" : "") + std::string(binding.key)) +
+                ",\"ctrl\":" + (binding.ctrl ? "true" : "false") +
+                ",\"printable\":" + (binding.printable ? "true" : "false") + '}';
+    }
+    return Reply(json + "]");
+}
+
+/// The items of "Copy X as" as JSON, in order: each with its title and what it would copy
+/// now (UTF-8), or null when there is nothing to copy in that form.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_copy_forms() {
+    std::string json = "[";
+    for (const auto& [form, title] : kCopyForms) {
+        if (json.size() > 1) json += ',';
+        const std::optional<std::string> text = session->engine.CopyText(form);
+        json += "{\"title\":" + JsonString(title) +
+                ",\"text\":" + (text ? JsonString(Latin1ToUtf8(*text)) : "null") + '}';
+    }
+    return Reply(json + "]");
+}
+
+/// X as copied in the form at this index of kalvo_copy_forms, or for -1 in the plain form of
+/// the mode (Ctrl+C), as a JSON string (UTF-8); with a beep, null when there is nothing to copy.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_copy(int form) {
+    const std::optional<std::string> text = session->engine.CopyX(CopyForm(form));
+    return Reply(text ? JsonString(Latin1ToUtf8(*text)) : "null");
+}
+
+/// The pasted text arrives in pieces, since each piece crosses on the module's small stack:
+/// kalvo_paste_add appends one (UTF-8), kalvo_paste reads the whole as one number into X, as
+/// the window's Paste does, and empties it.
+EMSCRIPTEN_KEEPALIVE void kalvo_paste_add(const char* piece) {
+    pasted += piece;
+}
+
+EMSCRIPTEN_KEEPALIVE void kalvo_paste() {
+    const std::string text = std::move(pasted);
+    pasted.clear();
+    session->engine.OnPaste(text);
+}
+
+/// The whole machine for the stack panel, as JSON: the engine's snapshot (snapshot.h) with its
+/// texts in UTF-8, the 64 bits as 16 hexadecimal digits, and the float decimals.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_snapshot() {
+    static CalcSnapshot snapshot; // reused: its texts keep their storage between keys
+    TakeSnapshot(session->engine, snapshot);
+    const auto levels = [](const auto& list) {
+        std::string json = "[";
+        for (const LevelSnapshot& level : list) {
+            if (json.size() > 1) json += ',';
+            json += '[' + JsonString(level.integer) + ',' + JsonString(level.decimal) + ',' +
+                    JsonString(level.floating) + ',' + (level.partsDiffer ? "1" : "0") + ']';
+        }
+        return json + ']';
+    };
+    char bits[20];
+    std::snprintf(bits, sizeof bits, "%016llx", static_cast<unsigned long long>(snapshot.bits));
+    std::string json = "{\"base\":" + std::to_string(snapshot.integerBase) +
+                       ",\"places\":" + std::to_string(session->engine.state.floatDigits) +
+                       ",\"stack\":" + levels(snapshot.stack) +
+                       ",\"regs\":" + levels(snapshot.regs);
+    const std::pair<const char*, const std::string*> texts[] = {{"hex", &snapshot.hex},
+                                                                {"decimal", &snapshot.decimal},
+                                                                {"udec", &snapshot.unsignedDecimal},
+                                                                {"octal", &snapshot.octal},
+                                                                {"binary", &snapshot.binary},
+                                                                {"shortest", &snapshot.shortest},
+                                                                {"floatBits", &snapshot.floatBits},
+                                                                {"nextKey", &snapshot.nextKey}};
+    for (const auto& [name, text] : texts) {
+        json += ",\"" + std::string(name) + "\":" + JsonString(*text);
+    }
+    json += ",\"code\":" + std::to_string(snapshot.characterCode) + ",\"bits\":\"" + bits +
+            "\",\"clickable\":" + (snapshot.bitsClickable ? "true" : "false") +
+            ",\"typing\":" + (snapshot.typing ? "true" : "false") +
+            ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry)) + '}';
+    return Reply(json);
+}
+
+/// A click on bit N of the panel's bit field: flips that bit of X where the mode allows it.
+EMSCRIPTEN_KEEPALIVE void kalvo_toggle_bit(int bit) {
+    session->engine.OnToggleBit(bit);
+}
+
+/// 1 while the calculator is in character mode, where a printable key types into the display.
+EMSCRIPTEN_KEEPALIVE int kalvo_char_mode() {
+    return session->engine.state.Mode() == MODE_CHAR ? 1 : 0;
 }
 
 /// The About box as JSON: its caption, its text and its web address (UTF-8).

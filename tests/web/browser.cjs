@@ -19,11 +19,13 @@ const TYPES = {
     ".png": "image/png",
 };
 
-/// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close(), requests }.
+/// Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close(), requests, served }:
+/// the paths asked for, and each answer's path and body size as sent.
 /// With gzip set, answers with gzip-compressed bodies as a web server would.
 function serve(folder, { gzip = false } = {}) {
     const zlib = require("zlib");
     const requests = [];
+    const served = [];
     const packed = new Map(); // compressed once, as a server with precompressed files would
     const gzipOnce = (file, body) => {
         const key = `${file}@${body.length}`;
@@ -53,6 +55,7 @@ function serve(folder, { gzip = false } = {}) {
             headers["Content-Encoding"] = "gzip";
         }
         headers["Content-Length"] = body.length;
+        served.push({ name, bytes: body.length });
         response.writeHead(200, headers).end(body);
     });
     return new Promise((resolve) => {
@@ -65,6 +68,7 @@ function serve(folder, { gzip = false } = {}) {
             resolve({
                 url: `http://127.0.0.1:${server.address().port}/`,
                 requests,
+                served,
                 close: () => new Promise((done) => {
                     for (const socket of sockets) socket.destroy();
                     server.close(done);

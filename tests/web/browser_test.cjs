@@ -7,6 +7,11 @@
 //    tests/golden/keys.golden is clicked in a fresh page, and each key's display, mode, prefix,
 //    beeps and message box texts must equal what `kalvo-keys --trace` prints for it.
 // 2. The accessible names of the keys and indicators, the About box from the menu.
+//    The keyboard map key for key against kalvo-keys, the setting and the browser's keys it takes.
+//    Copy in every form and paste against kalvo-keys, the clipboard granted and refused.
+//    The stack panel after sequences and bit clicks against kalvo-keys --json.
+//    A phone's layout at 390 x 844, the desktop's as the template, the contrast of every text in
+//    the light and dark themes, the live region's words after each key.
 // 3. The state kept across a reload while the save box is ticked, and gone once it is clear.
 // 4. Export, then import into a fresh page, round-trips the state; kalvo-keys reads the
 //    exported file, and the page reads a file kalvo-keys wrote.
@@ -44,6 +49,13 @@ function escapeField(text) {
         } else out += c;
     }
     return out;
+}
+
+/// The display's text as the engine holds it: the control pictures U+2400-U+241F and U+2421
+/// read as the codes 0-31 and 127.
+function fromPictures(shown) {
+    return shown.replace(/[\u2400-\u241f\u2421]/g, (c) =>
+        String.fromCharCode(c === "\u2421" ? 0x7f : c.charCodeAt(0) - 0x2400));
 }
 
 function sequences() {
@@ -157,16 +169,13 @@ async function keyTable(context, url) {
                 await page.keyboard.press("Enter");
                 state = await controlState(page);
             }
-            // An input cannot show CR or LF (character mode shows codes 13 and 10): the display
-            // shows them as nothing, and the keys after it show that the engine read them back.
-            seen.push([token, escapeField(state.display), state.mode, state.prefix, state.beeps - beeps].join("\t"));
+            // A control code shows as its picture (character mode shows codes 0-31 and 127).
+            const engineText = fromPictures(state.display);
+            assert.equal(/[\x00-\x1f\x7f]/.test(state.display), false, `${keys.join(" ")}: control code shown as nothing`);
+            seen.push([token, escapeField(engineText), state.mode, state.prefix, state.beeps - beeps].join("\t"));
             beeps = state.beeps;
         }
-        const expected = expectedTrace(keys).map((line) => {
-            const fields = line.split("\t");
-            if (fields[0] !== "message") fields[1] = fields[1].replace(/\\[nr]/g, "");
-            return fields.join("\t");
-        });
+        const expected = expectedTrace(keys);
         try {
             assert.deepEqual(seen, expected);
         } catch (error) {
@@ -176,6 +185,623 @@ async function keyTable(context, url) {
     }
     console.log(`key table: ${rows.length - failures} of ${rows.length} sequences as kalvo-keys`);
     assert.equal(failures, 0, "key table sequences differ from kalvo-keys");
+}
+
+/// The state after keys as kalvo-keys --trace gives it: the last key's display, mode and prefix,
+/// the beeps of all keys and the message box texts.
+function traceSummary(keys) {
+    const trace = expectedTrace(keys);
+    const fields = trace.filter((l) => !l.startsWith("message\t")).map((l) => l.split("\t"));
+    const last = fields[fields.length - 1];
+    return {
+        display: last[1], mode: last[2], prefix: last[3],
+        beeps: fields.reduce((sum, f) => sum + Number(f[4]), 0),
+        boxes: trace.filter((l) => l.startsWith("message\t")).map((l) => l.slice(8)),
+    };
+}
+
+/// The page's state in the same terms; message boxes are read and closed on the way.
+async function clickKeys(page, keys, summary) {
+    for (const key of keys) {
+        await page.getByRole("button", { name: ALIASES[key] || key, exact: true }).click();
+        await closeBoxes(page, summary);
+    }
+}
+
+async function closeBoxes(page, summary) {
+    for (;;) {
+        const state = await controlState(page);
+        if (state.box === null) return state;
+        summary.boxes.push(escapeField(state.box));
+        await page.keyboard.press("Enter");
+    }
+}
+
+// The documented keyboard map, written out apart from the program's table: each key, pressed as
+// a person would (playwright's key names), is a click on its keypad key; checked against
+// kalvo-keys after a float and an integer prelude, with a key after it. `browser` marks the keys
+// whose default the browser would otherwise act on: taken only while the setting is on. (The
+// numpad's digits and point, with NumLock on, send the same key values as the main keys;
+// playwright's keyboard has NumLock off.)
+const KEYBOARD_ROWS = [
+    ["0", "Digit0", "0"], ["1", "Digit1", "1"], ["2", "Digit2", "2"], ["3", "Digit3", "3"],
+    ["4", "Digit4", "4"], ["5", "Digit5", "5"], ["6", "Digit6", "6"], ["7", "Digit7", "7"],
+    ["8", "Digit8", "8"], ["9", "Digit9", "9"],
+    ["a", "KeyA", "A"], ["b", "KeyB", "B"], ["c", "KeyC", "C"], ["d", "KeyD", "D"],
+    ["e", "KeyE", "E"], ["f is the hex digit", "KeyF", "F"], ["shift F", "Shift+KeyF", "F"],
+    ["point", "Period", "."], ["comma", "Comma", "."],
+    ["shifted plus", "Shift+Equal", "+"], ["numpad plus", "NumpadAdd", "+"],
+    ["minus", "Minus", "-"], ["numpad minus", "NumpadSubtract", "-"],
+    ["asterisk", "Shift+Digit8", "X"], ["numpad asterisk", "NumpadMultiply", "X"],
+    ["slash", "Slash", "/", "browser"], ["return", "Enter", "ENTER"],
+    ["numpad enter", "NumpadEnter", "ENTER"], ["backspace", "Backspace", "BSP", "browser"],
+    ["F3", "F3", "EUR", "browser"], ["F4", "F4", "FLO", "browser"], ["F5", "F5", "HEX", "browser"],
+    ["F6", "F6", "DEC", "browser"], ["F7", "F7", "OCT", "browser"], ["F8", "F8", "BIN", "browser"],
+    ["F9", "F9", "CHS", "browser"], ["tab", "Tab", "x<>y", "browser"],
+    ["page down", "PageDown", "Rv", "browser"], ["up", "ArrowUp", "++", "browser"],
+    ["down", "ArrowDown", "--", "browser"], ["ctrl S", "Control+KeyS", "STO", "browser"],
+    ["ctrl R", "Control+KeyR", "RCL", "browser"], ["ctrl L", "Control+KeyL", "ON", "browser"],
+    ["ctrl F", "Control+KeyF", "f", "browser"], ["ctrl G", "Control+KeyG", "g", "browser"],
+    ["alt plus", "Alt+NumpadAdd", "+"], ["alt 5", "Alt+Digit5", "5"],
+];
+
+/// Records, per key press, whether the page took it from the browser (its default prevented).
+async function watchDefaults(page) {
+    await page.evaluate(() => {
+        window.kalvoTaken = [];
+        window.addEventListener("keydown", (event) => window.kalvoTaken.push(event.defaultPrevented));
+    });
+}
+
+async function keyboardKeys(context, url) {
+    await context.addInitScript(() => {
+        if (location.search === "?fresh") localStorage.clear();
+    });
+    const page = await freshPage(context, `${url}?fresh`);
+    // Off by default: a digit does nothing, Tab and PageDown stay the browser's (and Ctrl+R
+    // would reload the page, as the browser's own key).
+    await watchDefaults(page);
+    await page.keyboard.press("Digit7");
+    await page.keyboard.press("PageDown");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.inputValue("#display"), ""); // as the start leaves it
+    assert.deepEqual(await page.evaluate(() => window.kalvoTaken), [false, false, false]);
+    // On from the menu, which names the browser's keys it takes; remembered in local storage
+    // and not in the state file's text.
+    await page.getByRole("button", { name: "Menu" }).click();
+    const item = page.getByRole("menuitemcheckbox", { name: "Keyboard keys" });
+    assert.equal(await item.getAttribute("aria-checked"), "false");
+    const note = await page.textContent("#keyboard-note");
+    for (const name of ["Tab", "Backspace", "Up", "Down", "PgDown", "F3", "F5", "F9", "Ctrl+S",
+                        "Ctrl+R", "Ctrl+L", "Ctrl+F", "Ctrl+G"]) {
+        assert.ok(note.split(/[:,.] */).includes(name), `the menu names ${name}: ${note}`);
+    }
+    await item.click();
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.keyboard")), "1");
+    await page.goto(url);
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    await page.getByRole("button", { name: "Menu" }).click();
+    assert.equal(await item.getAttribute("aria-checked"), "true");
+    await page.keyboard.press("Escape");
+    assert.equal(await page.getByRole("button", { name: "HEX", exact: true }).getAttribute("title"),
+                 "f: char\nkey: F5");
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.ini")), null);
+
+    let failures = 0;
+    for (const [name, press, token, browser] of KEYBOARD_ROWS) {
+        for (const prelude of [["1", "2", "ENTER", "3", "4", "STO", "7"],
+                               ["HEX", "1", "2", "ENTER", "3", "4", "STO", "7"]]) {
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            await watchDefaults(page);
+            const seen = { boxes: [] };
+            await clickKeys(page, prelude, seen);
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press(press);
+            const taken = await page.evaluate(() => window.kalvoTaken);
+            await closeBoxes(page, seen);
+            await clickKeys(page, ["5"], seen);
+            const state = await controlState(page);
+            const got = { display: escapeField(fromPictures(state.display)), mode: state.mode,
+                          prefix: state.prefix, beeps: state.beeps, boxes: seen.boxes };
+            try {
+                assert.deepEqual(got, traceSummary([...prelude, token, "5"]));
+                // Every key of the map is taken while on (the browser's own use with it).
+                assert.deepEqual(taken.slice(-1), [true], `${name}: not taken from the browser`);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL keyboard key ${name} after ${prelude.join(" ")}\n${error.message}`);
+            }
+        }
+    }
+    console.log(`keyboard map: ${KEYBOARD_ROWS.length * 2 - failures} of ${KEYBOARD_ROWS.length * 2} presses as kalvo-keys`);
+    assert.equal(failures, 0, "keyboard keys differ from kalvo-keys");
+
+    // With the keys on, outside character mode nothing types into the display and nothing
+    // beeps; in character mode a character typed anywhere replaces what the display shows, and
+    // Alt with a digit is still the digit key.
+    await page.goto(url);
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    await clickKeys(page, ["HEX", "1", "2"], { boxes: [] });
+    await page.focus("#display");
+    await page.keyboard.press("KeyQ");
+    await page.keyboard.press("Shift+Digit1");
+    assert.equal(await page.inputValue("#display"), "12");
+    assert.equal((await controlState(page)).beeps, 0);
+    await clickKeys(page, ["DEC", "6", "5", "f", "HEX"], { boxes: [] });
+    await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+    await page.keyboard.press("KeyQ");
+    assert.equal(await page.inputValue("#display"), "q");
+    await page.keyboard.press("Alt+Digit5");
+    await page.getByRole("button", { name: "DEC", exact: true }).click();
+    const after = await controlState(page);
+    const expected = traceSummary(["HEX", "1", "2", "DEC", "6", "5", "f", "HEX", "erase",
+                                   "type:q", "5", "DEC"]);
+    assert.deepEqual([after.display, after.beeps], [expected.display, expected.beeps]);
+    await page.close();
+    console.log("keyboard keys: off by default, on from the menu and remembered, the browser's keys taken only while on");
+}
+
+/// A trace field as the text it stands for (kalvo-keys --help: \\ \t \n \r \xHH).
+function unescapeField(field) {
+    return field.replace(/\\(x[0-9A-F]{2}|[\\tnr])/g, (all, code) => {
+        if (code[0] === "x") return String.fromCharCode(parseInt(code.slice(1), 16));
+        return { "\\": "\\", t: "\t", n: "\n", r: "\r" }[code];
+    });
+}
+
+const COPY_TITLES = { hex: "Hexadecimal", bin: "Binary", oct: "Octal", dec: "Decimal",
+                      udec: "Unsigned decimal", float: "Float", char: "Character" };
+
+/// What kalvo-keys copies after the keys in each form ("shown" is Ctrl+C), null for nothing.
+function expectedCopies(keys) {
+    const forms = ["shown", ...Object.keys(COPY_TITLES)];
+    const trace = expectedTrace([...keys, ...forms.map((f) => `copy:${f}`)]);
+    const copies = {};
+    let text = null;
+    for (const line of trace) {
+        const [first, second] = line.split("\t");
+        if (first === "copy") text = unescapeField(second);
+        else if (first.startsWith("copy:")) {
+            copies[first.slice(5)] = text;
+            text = null;
+        }
+    }
+    return copies;
+}
+
+async function clipboardText(page) {
+    return page.evaluate(() => navigator.clipboard.readText());
+}
+
+// Copy: each form from the menu and Ctrl+C, against kalvo-keys' copy:FORM; the menu shows what
+// each item copies and greys the forms with nothing to copy. Paste: Ctrl+V, the menu's Paste and
+// the display's own paste against kalvo-keys' paste:TEXT. Then the browser refusing the
+// clipboard: a box, and nothing changes.
+const COPY_ROWS = ["DEC 4 2 CHS", "HEX F F", "DEC 6 5 f HEX", "DEC 9 f HEX", "1 . 5",
+                   "DEC 3 0 0", "DEC 3 0 0 f HEX", "BIN 1 0 1", "HEX 1 2", "f . 2 . 5 ENTER",
+                   "DEC 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9", "OCT 1 CHS"];
+const PASTE_ROWS = ["0x2a", "-0b101", "1'000'000", "0xFFFFFFFFFFFFFFFF", "1,5e3", "-inf",
+                    "12 34", "0x1g", " 42 ", "18446744073709551616", "10ull", "é"];
+
+async function clipboard(browser, url) {
+    const granted = await browser.newContext({ serviceWorkers: "block",
+                                               permissions: ["clipboard-read", "clipboard-write"] });
+    let failures = 0;
+    try {
+        const page = await freshPage(granted, url);
+        for (const row of COPY_ROWS) {
+            const keys = row.split(" ");
+            const expected = expectedCopies(keys);
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            const seen = { boxes: [] };
+            await clickKeys(page, keys, seen);
+            const got = {};
+            const beepsBefore = (await controlState(page)).beeps;
+            await page.evaluate(() => navigator.clipboard.writeText("unchanged"));
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press("Control+KeyC");
+            const copied = await clipboardText(page);
+            const beeped = (await controlState(page)).beeps - beepsBefore;
+            got.shown = beeped === 1 && copied === "unchanged" ? null : copied;
+            for (const [form, title] of Object.entries(COPY_TITLES)) {
+                await page.evaluate(() => navigator.clipboard.writeText("unchanged"));
+                await page.getByRole("button", { name: "Menu" }).click();
+                const item = page.getByRole("menuitem", { name: new RegExp(`^${title}`) });
+                if (await item.isDisabled()) {
+                    got[form] = null;
+                    await page.keyboard.press("Escape");
+                    continue;
+                }
+                const shown = await item.locator(".copied").textContent();
+                await item.click();
+                got[form] = await page.waitForFunction(
+                    () => navigator.clipboard.readText().then((t) => t !== "unchanged" && t))
+                    .then((handle) => handle.jsonValue());
+                // The item shows what it copies, but for a control character.
+                if (!/[\x00-\x1f\x7f-\x9f]/.test(got[form]) && shown !== got[form]) {
+                    got[form] = `shown as ${shown}`;
+                }
+            }
+            try {
+                assert.deepEqual(got, expected);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL copy after ${row}\n${error.message}`);
+            }
+        }
+
+        const prelude = ["HEX", "7", "ENTER", "1"];
+        let way = 0;
+        for (const text of PASTE_ROWS) {
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            const seen = { boxes: [] };
+            await clickKeys(page, prelude, seen);
+            await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            // Ctrl+V, the menu's Paste and the display's own paste in turn.
+            const how = ["Ctrl+V", "menu", "display"][way++ % 3];
+            if (how === "Ctrl+V") {
+                await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+                await page.keyboard.press("Control+KeyV");
+            } else if (how === "menu") {
+                await page.getByRole("button", { name: "Menu" }).click();
+                await page.getByRole("menuitem", { name: /^Paste/ }).click();
+            } else {
+                await page.evaluate((t) => {
+                    const data = new DataTransfer();
+                    data.setData("text/plain", t);
+                    document.getElementById("display").dispatchEvent(
+                        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+                }, text);
+            }
+            const expected = traceSummary([...prelude, `paste:${text}`]);
+            await page.waitForFunction((d) => document.getElementById("display").value === d ||
+                Number(document.getElementById("display").dataset.beeps) > 0, expected.display);
+            const state = await closeBoxes(page, seen);
+            try {
+                assert.deepEqual({ display: escapeField(fromPictures(state.display)), mode: state.mode,
+                                   prefix: state.prefix, beeps: state.beeps, boxes: seen.boxes },
+                                 expected);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL paste of ${JSON.stringify(text)} by ${how}\n${error.message}`);
+            }
+        }
+        // A text far beyond the module's stack (white space around one number) is read whole,
+        // as the window reads it.
+        for (const [text, same] of [[`${" ".repeat(300000)}42${"\n".repeat(1000)}`, "42"]]) {
+            await page.goto(url);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            await clickKeys(page, prelude, { boxes: [] });
+            await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press("Control+KeyV");
+            const expected = traceSummary([...prelude, `paste:${same}`]);
+            await page.waitForFunction((d) => document.getElementById("display").value === d ||
+                Number(document.getElementById("display").dataset.beeps) > 0, expected.display);
+            const state = await controlState(page);
+            assert.deepEqual([state.display, state.beeps], [expected.display, expected.beeps],
+                             `a paste of ${text.length} characters`);
+        }
+        await page.close();
+    } finally {
+        await granted.close();
+    }
+    console.log(`clipboard: ${COPY_ROWS.length + PASTE_ROWS.length} copies and pastes, ${failures} differ from kalvo-keys`);
+    assert.equal(failures, 0, "copy or paste differs from kalvo-keys");
+
+    // Refused: no permission to read (paste), no clipboard at all (a page outside a secure
+    // context has none): a box says so, the display and the stack stay as they were, no beep.
+    const refused = await browser.newContext({ serviceWorkers: "block" });
+    await refused.addInitScript(() => {
+        if (location.search === "?no-clipboard") {
+            Object.defineProperty(Navigator.prototype, "clipboard", { get: () => undefined });
+        }
+    });
+    try {
+        for (const [search, press, words] of [
+            ["", "Control+KeyV", "read the clipboard: nothing was pasted"],
+            ["?no-clipboard", "Control+KeyV", "read the clipboard: nothing was pasted"],
+            ["?no-clipboard", "Control+KeyC", "use the clipboard: X was not copied"]]) {
+            const page = await freshPage(refused, `${url}${search}`);
+            await clickKeys(page, ["DEC", "4", "2", "ENTER", "7"], { boxes: [] });
+            await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+            await page.keyboard.press(press);
+            await page.waitForSelector("#box[open]");
+            assert.match(await page.textContent("#box-text"), new RegExp(words));
+            await page.keyboard.press("Enter");
+            const state = await controlState(page);
+            assert.deepEqual([state.display, state.beeps], ["7", 0], `${search} ${press}`);
+            await clickKeys(page, ["+"], { boxes: [] });
+            assert.equal(await page.inputValue("#display"), "49");
+            await page.close();
+        }
+    } finally {
+        await refused.close();
+    }
+    console.log("clipboard refused: a box says so and nothing changes");
+}
+
+// The panel after each sequence (bit:N clicks the box named "bit N") against kalvo-keys --json:
+// every level's and register's signed B, X in hexadecimal, decimal and as the float, the 64
+// boxes, the ≠ marks, and what the next key will do.
+const PANEL_ROWS = [
+    "HEX F F ENTER 3 bit:63 STO 4 f",
+    "BIN 1 0 1 bit:2 bit:63 bit:0",
+    "DEC 4 2 CHS ENTER 1 bit:5 x<>y",
+    "OCT 7 7 CHS STO 3 RCL",
+    "HEX 8 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ENTER bit:63 bit:62",
+    "1 . 5 ENTER 2 +",
+    "DEC 1 2 3 4 5",
+    "f FLO 5 \u20AC ENTER f FLO",
+    "DEC 6 5 f HEX",
+    "DEC 9 bit:0 bit:1 ENTER ENTER ENTER 1 CHS f A STO F",
+];
+
+function machineOf(keys) {
+    let out;
+    try {
+        out = execFileSync(kalvoKeys, ["--json", ...keys], { env: { ...process.env, LC_ALL: "C.UTF-8" } });
+    } catch (error) {
+        if (error.status !== 1) throw error;
+        out = error.stdout;
+    }
+    const text = out.toString("utf8").trim().split("\n").pop();
+    const json = JSON.parse(text);
+    // B exactly: JSON numbers beyond 2^53 lose digits in JavaScript.
+    json.exactB = [...text.matchAll(/"B":(-?\d+)/g)].map((m) => m[1]);
+    return json;
+}
+
+async function panelState(page) {
+    return page.evaluate(() => {
+        const rows = [...document.querySelectorAll("#panel table.levels tbody tr")];
+        const bases = Object.fromEntries([...document.querySelectorAll("#panel table.bases tr")]
+            .map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
+        return {
+            levels: rows.map((r) => [...r.cells].map((c) => c.textContent)),
+            bases,
+            bits: [...Array(64).keys()].filter((b) =>
+                document.querySelector(`#panel input[aria-label="bit ${b}"]`).checked),
+            bitsEnabled: !document.querySelector('#panel input[aria-label="bit 0"]').disabled,
+            next: document.querySelector("#panel .next-key").textContent,
+        };
+    });
+}
+
+async function stackPanel(context, url) {
+    await context.addInitScript(() => {
+        if (location.search === "?fresh") localStorage.clear();
+    });
+    let page = await freshPage(context, `${url}?fresh`);
+    assert.equal(await page.locator("#panel").count(), 0); // closed at first: no rows at all
+    await page.getByRole("button", { name: "Menu" }).click();
+    await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+    assert.equal(await page.getByRole("checkbox", { name: /^bit \d+$/ }).count(), 64);
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.panel")), "1");
+    const centres = await keyCentres(page);
+    let failures = 0;
+    for (const row of PANEL_ROWS) {
+        const keys = row.split(" ");
+        await page.goto(url); // the panel is remembered
+        await page.waitForSelector("#panel:not([hidden])");
+        for (const token of keys) {
+            if (token.startsWith("bit:")) {
+                await page.getByRole("checkbox", { name: `bit ${token.slice(4)}`, exact: true }).click();
+            } else {
+                await perform(page, centres, token);
+            }
+        }
+        const machine = machineOf(keys);
+        const got = await panelState(page);
+        const state = await controlState(page);
+        try {
+            assert.equal(escapeField(fromPictures(state.display)), escapeField(machine.display));
+            const b = machine.exactB;
+            const levels = [...machine.stack, ...machine.registers];
+            assert.deepEqual(got.levels.map((cells) => cells[2]), b, "B signed of every level");
+            assert.deepEqual(got.levels.map((cells) => cells[4] === "\u2260"),
+                             levels.map((level, i) => Number(BigInt(b[i])) !== level.F), "marks");
+            if (machine.modeText === "HEX") {
+                assert.deepEqual(got.levels.map((cells) => cells[1]), levels.map((l) => l.hex));
+            }
+            const x = BigInt.asUintN(64, BigInt(b[0]));
+            assert.equal(got.bases.HEX, x.toString(16).toUpperCase());
+            assert.equal(got.bases.DEC, b[0]);
+            assert.equal(got.bases.UDEC, x.toString());
+            assert.equal(got.bases.OCT, x.toString(8));
+            assert.equal(got.bases.BIN.replace(/ /g, "").replace(/^0+(?=.)/, ""), x.toString(2));
+            assert.equal(Number(got.bases.F), machine.stack[0].F);
+            assert.deepEqual(got.bits, [...Array(64).keys()].filter((i) => ((x >> BigInt(i)) & 1n) === 1n));
+            assert.equal(got.bitsEnabled, ["BIN", "OCT", "DEC", "HEX"].includes(machine.modeText));
+            const pending = machine.pending;
+            const words = pending.digits ? /^f FLO: press a digit/m : pending.sto ? /^STO: press a register/m
+                : pending.rcl ? /^RCL: press a register/m : pending.f ? /^f: the next key/m
+                : pending.g ? /^g: / : null;
+            if (words) assert.match(got.next, words);
+            else assert.doesNotMatch(got.next, /press|next key/);
+            if (machine.entryState === 0 && machine.display !== "") {
+                assert.match(got.next, new RegExp(`^Typing \u201C${machine.display}\u201D`));
+            }
+        } catch (error) {
+            ++failures;
+            console.error(`FAIL panel after ${row}\n${error.message}`);
+        }
+    }
+    console.log(`stack panel: ${PANEL_ROWS.length - failures} of ${PANEL_ROWS.length} sequences as kalvo-keys --json`);
+    assert.equal(failures, 0, "the panel differs from kalvo-keys");
+    // Closed from the menu, it stays closed.
+    await page.getByRole("button", { name: "Menu" }).click();
+    await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    assert.equal(await page.locator("#panel").count(), 0);
+    await page.close();
+}
+
+// A phone at 390 x 844: every key at least 44 x 44 CSS pixels, the keypad filling the width and
+// the height under the caption, no zoom on a double tap, a key showing its press. A desktop
+// screen keeps the window's layout: each control at its template rectangle in dialog units.
+async function layouts(browser, url) {
+    const phone = await browser.newContext({ serviceWorkers: "block", viewport: { width: 390, height: 844 },
+                                             isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+    try {
+        const page = await freshPage(phone, url);
+        const keys = await page.evaluate(() => [...document.querySelectorAll("button.key")].map((key) => {
+            const r = key.getBoundingClientRect();
+            const style = getComputedStyle(key);
+            return { name: key.getAttribute("aria-label"), left: r.left, top: r.top, right: r.right,
+                     bottom: r.bottom, touch: style.touchAction, font: parseFloat(style.fontSize) };
+        }));
+        for (const key of keys) {
+            assert.ok(key.right - key.left >= 44 && key.bottom - key.top >= 44,
+                      `${key.name}: ${key.right - key.left} x ${key.bottom - key.top}`);
+            assert.ok(key.font >= 16, `${key.name}: ${key.font}px text`);
+            // "manipulation": no zoom on a double tap, so two fast taps are two keys.
+            assert.equal(key.touch, "manipulation", key.name);
+        }
+        assert.ok(Math.min(...keys.map((k) => k.left)) <= 8, "the keypad starts at the left edge");
+        assert.ok(Math.max(...keys.map((k) => k.right)) >= 390 - 8, "the keypad fills the width");
+        assert.ok(Math.max(...keys.map((k) => k.bottom)) >= 844 - 12, "the keypad fills the height");
+        const scroll = await page.evaluate(() => document.documentElement.scrollWidth);
+        assert.equal(scroll, 390, "nothing wider than the screen");
+        // A touch shows the press while the finger is down.
+        const seven = page.getByRole("button", { name: "7", exact: true });
+        const look = () => seven.evaluate((key) => getComputedStyle(key).boxShadow);
+        const up = await look();
+        await seven.dispatchEvent("pointerdown");
+        const down = await look();
+        await seven.dispatchEvent("pointerup");
+        assert.notEqual(down, up, "a pressed key looks pressed");
+        assert.equal(await look(), up);
+        await page.tap('button[aria-label="7"]');
+        await page.tap('button[aria-label="7"]');
+        assert.equal(await page.inputValue("#display"), "77");
+        // The stack panel goes below the keypad, as wide as the screen.
+        await page.getByRole("button", { name: "Menu" }).click();
+        await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+        const [calcBox, panelBox] = await page.evaluate(() => ["calc", "panel"].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+        }));
+        assert.ok(panelBox.top >= calcBox.bottom - 1 && panelBox.left <= 1 && panelBox.right >= 389,
+                  `phone panel at ${JSON.stringify(panelBox)}`);
+        assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+        await page.close();
+    } finally {
+        await phone.close();
+    }
+
+    const desktop = await browser.newContext({ serviceWorkers: "block", viewport: { width: 1280, height: 800 } });
+    try {
+        const page = await freshPage(desktop, url);
+        const misplaced = await page.evaluate(() => {
+            const style = getComputedStyle(document.documentElement);
+            const dux = parseFloat(style.getPropertyValue("--dux"));
+            const duy = parseFloat(style.getPropertyValue("--duy"));
+            const calc = document.getElementById("calc").getBoundingClientRect();
+            const out = [];
+            for (const element of document.querySelectorAll("#calc > .control")) {
+                const r = element.getBoundingClientRect();
+                const want = [parseFloat(element.style.left.match(/\* ([\d.]+)/)[1]) * dux,
+                              parseFloat(element.style.top.match(/\* ([\d.]+)/)[1]) * duy,
+                              parseFloat(element.style.width.match(/\* ([\d.]+)/)[1]) * dux,
+                              parseFloat(element.style.height.match(/\* ([\d.]+)/)[1]) * duy];
+                const got = [r.left - calc.left, r.top - calc.top, r.width, r.height];
+                if (got.some((v, i) => Math.abs(v - want[i]) > 0.5)) {
+                    out.push(`${element.getAttribute("aria-label") || element.textContent}: ${got} not ${want}`);
+                }
+            }
+            return out;
+        });
+        assert.deepEqual(misplaced, []);
+        // The stack panel goes beside the keypad, its top level with the keypad's.
+        await page.getByRole("button", { name: "Menu" }).click();
+        await page.getByRole("menuitemcheckbox", { name: "Show the stack and registers" }).click();
+        const [calcBox, panelBox] = await page.evaluate(() => ["calc", "panel"].map((id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
+        }));
+        assert.ok(panelBox.left >= calcBox.right - 1 && Math.abs(panelBox.top - calcBox.top) <= 1,
+                  `desktop panel at ${JSON.stringify(panelBox)}, keypad at ${JSON.stringify(calcBox)}`);
+        await page.close();
+    } finally {
+        await desktop.close();
+    }
+    console.log("layouts: a phone's keys 44 px or more, filling the screen, the panel below; the desktop's as the template, the panel beside");
+}
+
+/// The contrast ratio of every drawn text against what lies under it, in both themes (WCAG's
+/// relative luminance of the computed colours); the greyed g key, which cannot be used, aside.
+async function contrast(browser, url) {
+    for (const colorScheme of ["light", "dark"]) {
+        const context = await browser.newContext({ serviceWorkers: "block", colorScheme,
+                                                   viewport: { width: 1280, height: 800 } });
+        await context.addInitScript(() => localStorage.setItem("kalvo.panel", "1"));
+        try {
+            const page = await freshPage(context, url);
+            await page.getByRole("button", { name: "Menu" }).click();
+            const low = await page.evaluate(() => {
+                const rgb = (text) => text.match(/[\d.]+/g).map(Number);
+                const luminance = ([r, g, b]) => {
+                    const linear = (c) => {
+                        const v = c / 255;
+                        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+                    };
+                    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+                };
+                const background = (element) => {
+                    for (let e = element; e; e = e.parentElement) {
+                        const color = rgb(getComputedStyle(e).backgroundColor);
+                        if (color.length < 4 || color[3] > 0) return color;
+                    }
+                    return [255, 255, 255];
+                };
+                const out = [];
+                const texts = [...document.querySelectorAll("body *")].filter((e) =>
+                    [...e.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim()) ||
+                    e.matches("input[type=text]"));
+                for (const element of texts) {
+                    const box = element.getBoundingClientRect();
+                    if (box.width === 0 || element.closest("[hidden], dialog:not([open]), .spoken")) continue;
+                    if (element.disabled) continue;
+                    const fore = luminance(rgb(getComputedStyle(element).color));
+                    const back = luminance(background(element));
+                    const ratio = (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05);
+                    if (ratio < 4.5) out.push(`${element.tagName} "${element.textContent.trim().slice(0, 20)}": ${ratio.toFixed(2)}`);
+                }
+                return { out, count: texts.length };
+            });
+            assert.ok(low.count > 100, `${colorScheme}: only ${low.count} texts found`);
+            assert.deepEqual(low.out, [], `${colorScheme} theme`);
+            const face = await page.evaluate(() => getComputedStyle(document.getElementById("window")).backgroundColor);
+            assert.equal(face, colorScheme === "dark" ? "rgb(46, 46, 49)" : "rgb(214, 211, 206)");
+            await page.close();
+        } finally {
+            await context.close();
+        }
+    }
+    console.log("contrast: every text 4.5:1 or more in the light and the dark theme");
+}
+
+/// The polite live region says the display's text after each key, with a changed mode or prefix.
+async function readAloud(context, url) {
+    const page = await freshPage(context, url);
+    const region = page.locator("#spoken");
+    assert.equal(await region.getAttribute("role"), "status");
+    assert.equal(await region.getAttribute("aria-live"), "polite");
+    // The mode and prefix labels leave the speaking to it, so nothing is said twice.
+    assert.equal(await page.locator("#mode").getAttribute("aria-live"), "off");
+    const said = [];
+    for (const key of ["DEC", "4", "2", "ENTER", "f", "HEX", "BSP"]) {
+        await page.getByRole("button", { name: key, exact: true }).click();
+        said.push(await region.textContent());
+    }
+    assert.deepEqual(said, ["DEC, 0", "4", "42", "42", "42, prefix f", "CHAR, *, no prefix", "0"]);
+    await page.close();
+    console.log("read aloud: the display's text, and the mode and prefix when they change");
 }
 
 async function namesAndAbout(context, url) {
@@ -355,12 +981,20 @@ async function offline(browser, webDir) {
     const steps = [
         ["key table", (context) => keyTable(context, server.url)],
         ["names", (context) => namesAndAbout(context, server.url)],
+        ["keyboard keys", (context) => keyboardKeys(context, server.url)],
+        ["clipboard", () => clipboard(browser, server.url)],
+        ["stack panel", (context) => stackPanel(context, server.url)],
+        ["layouts", () => layouts(browser, server.url)],
+        ["contrast", () => contrast(browser, server.url)],
+        ["read aloud", (context) => readAloud(context, server.url)],
         ["kept state", (context) => keptState(context, server.url)],
         ["export and import", (context) => exportImport(context, server.url, folder)],
         ["offline", () => offline(browser, webDir)],
     ];
+    // KALVO_WEB_TESTS="name,name" runs only those steps.
+    const only = process.env.KALVO_WEB_TESTS ? process.env.KALVO_WEB_TESTS.split(",") : null;
     try {
-        for (const [name, step] of steps) {
+        for (const [name, step] of steps.filter(([n]) => !only || only.includes(n))) {
             const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: "block" });
             try {
                 await step(context);
