@@ -373,8 +373,8 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_snapshot() {
     for (const auto& [name, text] : texts) {
         json += ",\"" + std::string(name) + "\":" + JsonString(*text);
     }
-    json += ",\"code\":" + std::to_string(snapshot.characterCode) + ",\"bits\":\"" + bits +
-            "\",\"clickable\":" + (snapshot.bitsClickable ? "true" : "false") +
+    json += ",\"code\":" + std::to_string(snapshot.characterCode) + R"(,"bits":")" + bits +
+            R"(","clickable":)" + (snapshot.bitsClickable ? "true" : "false") +
             ",\"typing\":" + (snapshot.typing ? "true" : "false") +
             ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry)) + '}';
     return Reply(json);
