@@ -6,17 +6,6 @@
 
 namespace kalvo {
 
-namespace {
-
-// Characters, not bytes: a label such as "÷" is two bytes of UTF-8 and one column.
-std::size_t Utf8Length(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-} // namespace
-
 CTapeLog::CTapeLog(std::size_t lines) : ring_(std::max<std::size_t>(lines, 1)) {}
 
 TapeLine* CTapeLog::LineBySerial(std::uint64_t serial) {
@@ -68,14 +57,12 @@ void CTapeLog::MarkRedone() {
 }
 
 std::string TapeLineText(const TapeLine& line) {
-    constexpr std::size_t kKeyColumn = 6;
     std::string text = line.key;
-    text.append(kKeyColumn > Utf8Length(line.key) ? kKeyColumn - Utf8Length(line.key) : 0, ' ');
-    text += ' ';
+    text += '\t';
     text += line.display;
-    text += "  ";
+    text += '\t';
     text += line.mode;
-    if (line.undone) text += "  (undone)";
+    if (line.undone) text += "\t(undone)";
     return text;
 }
 

@@ -63,8 +63,9 @@ private:
     std::vector<std::uint64_t> redoable_;
 };
 
-/// One line of the tape as the pane shows it: the key in a column of 6 characters, the display
-/// and the mode; an undone line ends in "(undone)".
+/// One line of the tape as the pane shows it and a copy of it gives: the key, the display and
+/// the mode apart by tabs (the pane sets its columns by tab stops); an undone line ends in a
+/// fourth field, "(undone)".
 std::string TapeLineText(const TapeLine& line);
 
 } // namespace kalvo

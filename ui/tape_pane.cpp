@@ -10,13 +10,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QTextOption>
 
 namespace kalvo {
 
 namespace {
 
-// The pane's width in dialog units: a key, a 64-digit binary display and the mode.
-constexpr int kTapeWidth = 150;
+// The pane's width in dialog units: a key, a 16-digit display, the mode and the undone mark;
+// a longer display (a binary number) scrolls.
+constexpr int kTapeWidth = 170;
 
 QString LineText(const TapeLine& line) {
     const std::string text = TapeLineText(line);
@@ -57,6 +60,19 @@ void CTapePane::Build() {
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     view_->setFont(host_.Display()->font());
+    // Columns by tab stops, as the font is not fixed-pitch: the key, the display's text ending
+    // at the width of a 16-digit number (longer texts go on past it), the mode, the mark.
+    const QFontMetricsF metrics(view_->font());
+    const qreal gap = metrics.horizontalAdvance(QStringLiteral("  "));
+    const qreal displayEnd = metrics.horizontalAdvance(QStringLiteral("ENTER")) + gap +
+                             metrics.horizontalAdvance(QString(16, QLatin1Char('8')));
+    const qreal modeStart = displayEnd + gap;
+    const qreal markStart = modeStart + metrics.horizontalAdvance(QStringLiteral("FLOT")) + gap;
+    QTextOption option = view_->document()->defaultTextOption();
+    option.setTabs({QTextOption::Tab(displayEnd, QTextOption::RightTab),
+                    QTextOption::Tab(modeStart, QTextOption::LeftTab),
+                    QTextOption::Tab(markStart, QTextOption::LeftTab)});
+    view_->document()->setDefaultTextOption(option);
     view_->setFocusPolicy(Qt::ClickFocus); // the keypad keeps the keyboard until clicked
     view_->setAccessibleName(QStringLiteral("tape"));
     // The tape keeps its own last lines; the widget drops its oldest blocks the same way.

@@ -220,7 +220,7 @@ TEST_F(TapeLogTest, AddsTheKeyAndTheDisplayAfterIt) {
     EXPECT_EQ(tape.Line(0).display, "42");
     EXPECT_EQ(tape.Line(0).mode, "DEC");
     EXPECT_EQ(tape.Line(1).display, "\u00e9"); // Latin-1 from the engine, UTF-8 on the tape
-    EXPECT_EQ(TapeLineText(tape.Line(0)), "2      42  DEC");
+    EXPECT_EQ(TapeLineText(tape.Line(0)), "2\t42\tDEC");
 }
 
 TEST_F(TapeLogTest, MarksUndoneStepsNewestFirstAndRedoUnmarksThem) {
@@ -244,7 +244,7 @@ TEST_F(TapeLogTest, MarksUndoneStepsNewestFirstAndRedoUnmarksThem) {
     ASSERT_TRUE(journal.Undo(engine));
     EXPECT_EQ(undone(), "--uu");
     EXPECT_EQ(Display(), "1");
-    EXPECT_EQ(TapeLineText(journal.Tape().Line(3)), "3      123  DEC  (undone)");
+    EXPECT_EQ(TapeLineText(journal.Tape().Line(3)), "3\t123\tDEC\t(undone)");
     ASSERT_TRUE(journal.Redo(engine));
     EXPECT_EQ(undone(), "---u");
     // A step after an undo: the undone line stays undone, out of redo's reach; the next undo

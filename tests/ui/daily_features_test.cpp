@@ -283,7 +283,7 @@ void DailyFeaturesTest::tapeShowsKeysAndMarksUndoneSteps() {
     QVERIFY(tape->verticalScrollBar()->maximum() > 0);
     QCOMPARE(tape->verticalScrollBar()->value(), tape->verticalScrollBar()->maximum());
     const QString last = tape->toPlainText().section(QLatin1Char('\n'), -1);
-    QCOMPARE(last, QStringLiteral("++     ") + window.Display()->text() + QStringLiteral("  DEC"));
+    QCOMPARE(last, QStringLiteral("++\t") + window.Display()->text() + QStringLiteral("\tDEC"));
 }
 
 void DailyFeaturesTest::hintShowsOnceAndTurnsTheKeysOn() {
