@@ -87,6 +87,7 @@ private slots:
     void tapeShowsKeysAndMarksUndoneSteps();
     void hintShowsOnceAndTurnsTheKeysOn();
     void hintGoesOnTheNextClickAndChangesNothingElse();
+    void hintNeverShowsWithTheKeysOn();
     void keepAboveSetsTheFlagAndIsRemembered();
     void copySubmenuIsNarrow();
     void panelColumnHeadsSayWhatTheyAre();
@@ -332,6 +333,15 @@ void DailyFeaturesTest::hintGoesOnTheNextClickAndChangesNothingElse() {
     QTest::keyClick(window.Display(), Qt::Key_5);
     QVERIFY(!hint->isVisible());
     QVERIFY(!window.dialog.Settings().Value(SETTING_KEYBOARD, false));
+}
+
+void DailyFeaturesTest::hintNeverShowsWithTheKeysOn() {
+    WindowOptions options;
+    options.keyboard = true;
+    Window window({}, options);
+    QTest::keyClick(KeyTarget(window), Qt::Key_7);
+    QCOMPARE(window.Display()->text(), QStringLiteral("7"));
+    QVERIFY(Hint(window) == nullptr);
 }
 
 void DailyFeaturesTest::keepAboveSetsTheFlagAndIsRemembered() {
