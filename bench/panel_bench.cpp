@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,34 @@ void DigitWhileTyping(benchmark::State& state) {
     Expect(state, display->text() == QStringLiteral("7"), "the entry drifted");
 }
 BENCHMARK(DigitWhileTyping)->ArgName("panel")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// ++ as its button performs it, named, so that it is an undo step and a tape line, with the
+// tape shown (1) or hidden (0): the tape's cost per key. The tape is shown the way a person's
+// choice shows it, from kalvo-window.conf in the state file's folder.
+void KeyWithTape(benchmark::State& state) {
+    const bool shown = state.range(0) != 0;
+    QTemporaryDir folder;
+    kalvo::SessionOptions session;
+    session.useStateFile = true;
+    session.statePath = folder.filePath(QStringLiteral("kalvo.ini")).toStdString();
+    kalvo::CWindowSettings(session.statePath).SetValue(kalvo::SETTING_TAPE, shown);
+    auto dialog = std::make_unique<CBenchDlg>(session);
+    dialog->OnInitDialog();
+    dialog->show();
+    const kalvo::KeyDef* increment = kalvo::FindKey("++");
+    dialog->Perform(kalvo::FindKey("DEC")->label, kalvo::FindKey("DEC")->click);
+    for (auto _ : state) {
+        dialog->Perform(increment->label, increment->click);
+        QCoreApplication::processEvents(); // paints the new line
+    }
+    Expect(state, dialog->beepCount == 0, "a key beeped");
+    const auto* tape = dialog->findChild<QPlainTextEdit*>();
+    Expect(state, (tape != nullptr) == shown, "the tape was built while hidden, or not shown");
+    Expect(state,
+           dialog->Journal().Tape().Added() == static_cast<std::uint64_t>(state.iterations()) + 1,
+           "a key is missing from the tape");
+}
+BENCHMARK(KeyWithTape)->ArgName("tape")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -18,6 +18,8 @@ enum ExtraCode : std::uint8_t {
     CODE_EURO_ALIAS,        // "EUR"
     CODE_SAVE,              // "save": click the save box
     CODE_ERASE,             // "erase": empty the display as a keyboard delete would
+    CODE_UNDO,              // "undo": back one step
+    CODE_REDO,              // "redo": forward again over the last undo
     CODE_TYPE,              // "type:TEXT"
     CODE_PASTE,             // "paste:TEXT"
     CODE_COPY,              // "copy:FORM"
@@ -49,6 +51,8 @@ std::string_view ExtraToken(std::uint8_t code) {
     case CODE_EURO_ALIAS: return "EUR";
     case CODE_SAVE: return "save";
     case CODE_ERASE: return "erase";
+    case CODE_UNDO: return "undo";
+    case CODE_REDO: return "redo";
     default: return "";
     }
 }
@@ -250,6 +254,7 @@ bool CKeyScript::Add(std::string_view token) {
     }
     for (std::uint8_t extra = CODE_DIVIDE_ALIAS; extra < CODE_TYPE; ++extra) {
         if (ExtraToken(extra) == token) {
+            if (extra == CODE_UNDO || extra == CODE_REDO) undoUsed_ = true;
             codes_.push_back(extra);
             return true;
         }
@@ -279,6 +284,12 @@ void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
 
     for (const std::uint8_t code : codes_) {
         const int beepsBefore = view.beeps;
+        // Every token that can change the machine is a step to undo, save aside: the save box
+        // belongs to the state file, which undo never touches.
+        // A script without undo or redo keeps no steps: they would never be used.
+        const bool step = undoUsed_ && code != CODE_SAVE && code != CODE_COPY &&
+                          code != CODE_UNDO && code != CODE_REDO;
+        if (step) history_.Begin(engine);
         std::string_view token;
         const KeyDef* key = nullptr;
         if (code < keys.size()) {
@@ -320,9 +331,12 @@ void CKeyScript::Run(CCalcEngine& engine, CHeadlessView& view,
                 view.displaySelected = false;
                 engine.OnDisplayUpdate();
             }
+            if (code == CODE_UNDO) history_.Undo(engine);
+            if (code == CODE_REDO) history_.Redo(engine);
         }
         // A disabled key (g) is greyed in the window: its click never arrives.
         if (key != nullptr && key->enabled) key->click(engine);
+        if (step) history_.Commit(engine);
         if (onKey) onKey(token, view.beeps - beepsBefore);
     }
     codes_.clear();

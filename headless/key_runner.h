@@ -4,6 +4,7 @@
 
 #include "calc_engine.h"
 #include "text_codec.h"
+#include "undo_history.h"
 
 #include <cstdint>
 #include <deque>
@@ -78,7 +79,9 @@ public:
     std::size_t Size() const { return codes_.size(); }
 
     /// Performs every token in order on the engine; calls onKey after each with the token as
-    /// given and the beeps it gave.
+    /// given and the beeps it gave. Every token but save, copy:, undo and redo is a step that
+    /// undo can take back when the script holds an undo or redo token; the steps are kept across
+    /// runs of the same script.
     void Run(CCalcEngine& engine, CHeadlessView& view,
              const std::function<void(std::string_view token, int beeps)>& onKey);
 
@@ -87,6 +90,8 @@ private:
     /// The TEXT of each type:, paste: and copy: token and the N of each bit: token as given, in
     /// order.
     std::deque<std::string> typed_;
+    CUndoHistory history_;
+    bool undoUsed_ = false; ///< an undo or redo token was added
 };
 
 } // namespace kalvo

@@ -30,6 +30,12 @@ Keys:
   type:TEXT    type TEXT (UTF-8, up to 64 characters) into the display, one
                character at a time
   erase        empty the display as a keyboard delete would
+  undo         go back to the machine and display as they were before the
+               last key, type:, erase, paste: or bit: that changed them (up
+               to 100 steps; save and copy: are not steps, and the save box
+               stays as it is); nothing to undo beeps
+  redo         go forward again over the last undo; a step after an undo
+               drops what redo could reach; nothing to redo beeps
   copy:FORM    copy X as the window's "Copy X as" menu does and print the text
                on its own line; FORM is hex (0x and lower-case digits of the
                64-bit pattern), bin (0b...), oct (0o...), dec, udec (unsigned),

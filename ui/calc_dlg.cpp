@@ -70,9 +70,40 @@ CCalcDlg::CCalcDlg(SessionOptions options, WindowOptions windowOptions, QWidget*
     AddMenuSection([this](QMenu& menu) { bell_->AddMenuItems(menu); });
 }
 
-void CCalcDlg::Perform(const std::function<void(CCalcEngine&)>& action) {
-    action(engine_);
+void CCalcDlg::Perform(std::string_view key, const std::function<void(CCalcEngine&)>& action) {
+    if (key.empty())
+        action(engine_);
+    else
+        journal_.Perform(engine_, key, action);
     NotifyChanged();
+}
+
+void CCalcDlg::Undo() {
+    journal_.Undo(engine_);
+    NotifyChanged();
+}
+
+void CCalcDlg::Redo() {
+    journal_.Redo(engine_);
+    NotifyChanged();
+}
+
+void CCalcDlg::ExtendWindow(QSize size) {
+    extension_ = size;
+    FitWindow();
+}
+
+void CCalcDlg::SetRightPane(QWidget* pane, int width) {
+    rightPane_ = pane;
+    rightPaneWidth_ = pane != nullptr ? width : 0;
+    FitWindow();
+}
+
+void CCalcDlg::FitWindow() {
+    const QSize base = extension_.expandedTo(templateSize_);
+    if (rightPane_ != nullptr)
+        rightPane_->setGeometry(base.width(), 0, rightPaneWidth_, base.height());
+    setFixedSize(base.width() + rightPaneWidth_, base.height());
 }
 
 void CCalcDlg::AddChangeListener(std::function<void()> listener) {
@@ -125,7 +156,8 @@ void CCalcDlg::BuildControls() {
                     button->setAccessibleDescription(TemplateText(key->shiftedLabel));
                     button->setToolTip(QStringLiteral("f: ") + TemplateText(key->shiftedLabel));
                 }
-                connect(button, &QPushButton::clicked, this, [this, key] { Perform(key->click); });
+                connect(button, &QPushButton::clicked, this,
+                        [this, key] { Perform(key->label, key->click); });
                 button->setEnabled(key->enabled);
             }
             widget = button;
@@ -142,7 +174,7 @@ void CCalcDlg::BuildControls() {
             display_->setAccessibleName(QStringLiteral("display"));
             // textEdited comes from the user's typing only, never from a push.
             connect(display_, &QLineEdit::textEdited, this,
-                    [this] { Perform([](CCalcEngine& e) { e.OnDisplayUpdate(); }); });
+                    [this] { Perform("type", [](CCalcEngine& e) { e.OnDisplayUpdate(); }); });
             widget = display_;
             break;
         }
@@ -294,8 +326,9 @@ void CCalcDlg::SetControlText(int id, std::string_view text) {
     } else if (auto* label = qobject_cast<QLabel*>(Control(id))) {
         label->setText(value);
         // The label's name says what it is ("mode"); what it shows reaches screen readers and
-        // UI automation as its description.
-        label->setAccessibleDescription(value);
+        // UI automation as its description. Each new description is an event that a screen
+        // reader may speak, so an unchanged one is not set again.
+        if (label->accessibleDescription() != value) label->setAccessibleDescription(value);
     }
 }
 

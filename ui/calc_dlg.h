@@ -10,6 +10,7 @@
 #include "calc_engine.h"
 #include "calc_session.h"
 #include "calc_view.h"
+#include "key_journal.h"
 #include "window_host.h"
 #include "window_settings.h"
 
@@ -60,13 +61,18 @@ public:
     // CWindowHost
     CCalcEngine& Engine() override { return engine_; }
     CWindowSettings& Settings() override { return settings_; }
-    void Perform(const std::function<void(CCalcEngine&)>& action) override;
+    using CWindowHost::Perform;
+    void Perform(std::string_view key, const std::function<void(CCalcEngine&)>& action) override;
+    const CKeyJournal& Journal() const override { return journal_; }
+    void Undo() override;
+    void Redo() override;
     void AddChangeListener(std::function<void()> listener) override;
     void AddMenuSection(std::function<void(QMenu&)> section) override;
     QWidget& Window() override { return *this; }
     QWidget* Control(int id) const override;
     QLineEdit* Display() const override { return display_; }
-    void ExtendWindow(QSize size) override { setFixedSize(size.expandedTo(templateSize_)); }
+    void ExtendWindow(QSize size) override;
+    void SetRightPane(QWidget* pane, int width) override;
 
     // CCalcView
     std::string ControlText(int id) override;
@@ -97,11 +103,14 @@ protected:
 private:
     void BuildControls();
     void NotifyChanged();
+    /// The fixed size: the template's, grown by ExtendWindow, plus the right pane.
+    void FitWindow();
 
     SessionOptions options_;
     StateFileRecord stateFile_;
     CWindowSettings settings_;
     CCalcEngine engine_{*this};
+    CKeyJournal journal_;
     std::vector<std::function<void()>> changeListeners_;
     std::vector<std::function<void(QMenu&)>> menuSections_;
     std::map<int, QWidget*> controls_;
@@ -114,6 +123,9 @@ private:
     CBell* bell_ = nullptr;
     int displayLimit_ = 0;
     QSize templateSize_;
+    QSize extension_;
+    QWidget* rightPane_ = nullptr;
+    int rightPaneWidth_ = 0;
 };
 
 } // namespace kalvo

@@ -32,6 +32,16 @@ constexpr std::array<FormItem, 7> kFormItems{{
     {ValueForm::Char, "Character"},
 }};
 
+// The value an item shows: a long one (64 binary digits) keeps its two ends around a "…", so
+// that the submenu is as narrow as its names need and opens beside the menu; the item copies
+// the whole value all the same.
+QString ShownValue(const QString& value) {
+    constexpr qsizetype kLongest = 22;
+    constexpr qsizetype kEnd = 9;
+    if (value.size() <= kLongest) return value;
+    return value.left(kEnd) + QChar(0x2026) + value.right(kEnd);
+}
+
 } // namespace
 
 CClipboardActions::CClipboardActions(CWindowHost& host) : QObject(&host.Window()), host_(host) {
@@ -56,7 +66,7 @@ void CClipboardActions::Copy(std::optional<ValueForm> form) {
 
 void CClipboardActions::Paste() {
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
-    host_.Perform([&text](CCalcEngine& engine) {
+    host_.Perform("paste", [&text](CCalcEngine& engine) {
         engine.OnPaste(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     });
 }
@@ -88,8 +98,9 @@ void CClipboardActions::AddMenuItems(QMenu& menu) {
                      (static_cast<unsigned char>(text->front()) >= 0x20 &&
                       (static_cast<unsigned char>(text->front()) < 0x7F ||
                        static_cast<unsigned char>(text->front()) >= 0xA0)))) {
-            label += QLatin1Char('\t') +
-                     QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size()));
+            label +=
+                QLatin1Char('\t') +
+                ShownValue(QString::fromLatin1(text->data(), static_cast<qsizetype>(text->size())));
         }
         QAction* action = copyMenu->addAction(label);
         action->setEnabled(text.has_value());

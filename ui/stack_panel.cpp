@@ -67,12 +67,13 @@ QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The base of the integer column in words, as its head says it.
 QString BaseName(int base) {
     switch (base) {
-    case 2: return QStringLiteral("BIN");
-    case 8: return QStringLiteral("OCT");
-    case 10: return QStringLiteral("DEC");
-    default: return QStringLiteral("HEX");
+    case 2: return QStringLiteral("binary");
+    case 8: return QStringLiteral("octal");
+    case 10: return QStringLiteral("decimal");
+    default: return QStringLiteral("hex");
     }
 }
 
@@ -159,7 +160,12 @@ CPanelRow::CPanelRow(const QString& name, QWidget* parent) : QWidget(parent) {
 void CPanelRow::SetText(const QString& text, const QString& spoken) {
     if (text == text_) return;
     text_ = text;
-    setAccessibleDescription(spoken);
+    setAccessibleDescription(spoken); // a description-changed event of its own
+    // Screen readers hear the row's new value as they hear the display's.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, text_);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 
@@ -278,7 +284,8 @@ void CStackPanel::Build() {
             // key; the refresh then sets every box from X again.
             connect(box, &QCheckBox::toggled, this, [this, bit] {
                 if (settingBits_) return;
-                host_.Perform([bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
+                host_.Perform(QStringLiteral("bit:%1").arg(bit).toStdString(),
+                              [bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
             });
             bitBoxes_[static_cast<std::size_t>(bit)] = box;
             x += kBitPitch;
@@ -300,10 +307,13 @@ void CStackPanel::Refresh() {
     TakeSnapshot(host_.Engine(), snapshot_);
     const CalcSnapshot& s = snapshot_;
 
-    const QString places = QString::number(host_.Engine().state.floatDigits);
+    const int digits = host_.Engine().state.floatDigits;
     const QString header =
-        LevelText(QString(), QStringLiteral("B ") + BaseName(s.integerBase),
-                  QStringLiteral("B signed"), QStringLiteral("F, %1 places").arg(places), false);
+        LevelText(QString(), QStringLiteral("integer, ") + BaseName(s.integerBase),
+                  QStringLiteral("integer, signed"),
+                  digits == 1 ? QStringLiteral("float, 1 place")
+                              : QStringLiteral("float, %1 places").arg(digits),
+                  false);
     stackHeader_->SetText(header, header.simplified());
     // The spoken form is built only for a row whose text changed.
     const auto setLevel = [](CPanelRow* row, const QString& text, const LevelSnapshot& level) {

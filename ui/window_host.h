@@ -17,6 +17,7 @@
 #include <QSize>
 
 #include <functional>
+#include <string_view>
 
 class QLineEdit;
 class QMenu;
@@ -25,6 +26,7 @@ class QWidget;
 namespace kalvo {
 
 class CCalcEngine;
+class CKeyJournal;
 class CWindowSettings;
 
 class CWindowHost {
@@ -38,8 +40,19 @@ public:
 
     /// Runs an engine operation the way a button click does (a key's `click`, a paste, a bit
     /// flip), then tells every change listener. Beeps and message boxes go through the view as
-    /// for a click.
-    virtual void Perform(const std::function<void(CCalcEngine&)>& action) = 0;
+    /// for a click. `key` names the operation on the tape ("7", "paste", "bit:5") and makes it
+    /// a step that Undo can take back when it changes the machine; an empty name (the save box)
+    /// is neither.
+    virtual void Perform(std::string_view key, const std::function<void(CCalcEngine&)>& action) = 0;
+    /// Perform without a name: no tape line, no undo step.
+    void Perform(const std::function<void(CCalcEngine&)>& action) { Perform({}, action); }
+    /// The undo history and the tape of the keys performed so far.
+    virtual const CKeyJournal& Journal() const = 0;
+    /// Goes back one step (the machine and the display as they were), or forward again over
+    /// the last undo, then tells every change listener; with nothing to undo or redo, the
+    /// plain beep.
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
     /// `listener` runs after every Perform, every character typed into the display, and once
     /// after the state is loaded at the start. Listeners run in the order they were added.
     virtual void AddChangeListener(std::function<void()> listener) = 0;
@@ -57,6 +70,9 @@ public:
     /// Grows the fixed-size window to hold a feature's widgets right of and below the keypad,
     /// which never moves; an empty size gives the template's size back.
     virtual void ExtendWindow(QSize size) = 0;
+    /// Puts `pane` (a child of Window()) right of everything else, `width` pixels wide and as
+    /// tall as the window, and widens the window for it; nullptr takes the pane away again.
+    virtual void SetRightPane(QWidget* pane, int width) = 0;
 
 protected:
     CWindowHost() = default;

@@ -1,7 +1,7 @@
 // The window's own settings: choices of the window that the calculator's state does not hold
-// (keyboard keys, the panel, the flash on refusal). They are kept in kalvo-window.conf, an INI
-// file beside the state file, so kalvo.ini keeps its format. Without a state file folder (tests,
-// an unknown home) they live in memory for the session only.
+// (keyboard keys, the panel, the flash on refusal, the tape, keeping above other windows). They are
+// kept in kalvo-window.conf, an INI file beside the state file, so kalvo.ini keeps its format.
+// Without a state file folder (tests, an unknown home) they live in memory for the session only.
 #pragma once
 
 #include <QString>
@@ -21,6 +21,8 @@ inline constexpr char WINDOW_SETTINGS_FILE_NAME[] = "kalvo-window.conf";
 inline constexpr char SETTING_KEYBOARD[] = "keyboardKeys";
 inline constexpr char SETTING_PANEL[] = "showPanel";
 inline constexpr char SETTING_FLASH[] = "flashOnRefusal";
+inline constexpr char SETTING_TAPE[] = "showTape";
+inline constexpr char SETTING_ON_TOP[] = "keepAbove";
 
 /// What the command line switches on for one run, without remembering it.
 struct WindowOptions {

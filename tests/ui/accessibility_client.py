@@ -4,6 +4,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def find_app():
@@ -38,6 +39,32 @@ def main():
         text = controls["display"].queryText()
         return text.getText(0, text.characterCount)
 
+    # What a screen reader hears without asking: the display's text-changed events, and the
+    # indicators' changed descriptions.
+    inserted = []
+    descriptions = []
+
+    def heard(event):
+        if event.type.startswith("object:text-changed:insert"):
+            if event.source is not None and event.source.name == "display":
+                inserted.append(str(event.any_data))
+        elif event.type.startswith("object:property-change:accessible-description"):
+            if event.source is not None and event.source.name in ("mode", "prefix"):
+                descriptions.append((event.source.name, event.source.description))
+
+    def wait_for(condition):
+        context = GLib.MainContext.default()
+        for _ in range(100):  # events come over the bus, a little after the key
+            while context.pending():
+                context.iteration(False)
+            if condition():
+                return True
+            time.sleep(0.05)
+        return False
+
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed:insert")
+    pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-description")
+
     if not failures:
         for key in ["HEX", "1", "F", "f"]:
             press(key)
@@ -45,6 +72,15 @@ def main():
         seen = (display_text(), controls["mode"].description, controls["prefix"].description)
         if seen != ("1F", "HEX", "f"):
             failures.append(f"after HEX 1 F f the screen reader reads {seen}")
+        if not wait_for(lambda: "1F" in inserted):
+            failures.append(f"no text-changed event with the new text 1F: heard {inserted}")
+        if not wait_for(lambda: ("mode", "HEX") in descriptions):
+            failures.append(f"no description change of the mode to HEX: heard {descriptions}")
+        # A result: ENTER commits, + adds, and the new display text is heard.
+        for key in ["ENTER", "+"]:
+            press(key)
+        if not wait_for(lambda: "3E" in inserted):
+            failures.append(f"after ENTER + no text-changed event with 3E: heard {inserted}")
 
     for failure in failures:
         print("FAIL", failure)

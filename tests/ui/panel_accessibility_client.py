@@ -1,10 +1,12 @@
 """An accessibility client for the stack panel: kalvo runs with --panel; the rows must read as
 named static text with what they show as their description, the bits as named check boxes that
-flip a bit when pressed through AT-SPI."""
+flip a bit when pressed through AT-SPI; a row whose text changes tells the client so, as a
+change of its description, without being asked."""
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
 def find_app():
@@ -46,6 +48,24 @@ def main():
         if (f"bit {bit}", "check box") not in found:
             failures.append(f"no check box named 'bit {bit}'")
 
+    heard = []
+
+    def listen(event):
+        if event.source is not None and event.source.name in ("X", "hexadecimal"):
+            heard.append((event.source.name, event.source.description))
+
+    def wait_for(condition):
+        context = GLib.MainContext.default()
+        for _ in range(100):  # events come over the bus, a little after the key
+            while context.pending():
+                context.iteration(False)
+            if condition():
+                return True
+            time.sleep(0.05)
+        return False
+
+    pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-description")
+
     if not failures:
         for key in ["HEX", "1", "ENTER"]:
             press(key)
@@ -59,6 +79,10 @@ def main():
                 found[("bit 4", "check box")].getState().contains(pyatspi.STATE_CHECKED))
         if seen != ("11", "B 11, signed 17, F 17,00", "11", True):
             failures.append(f"after HEX 1 ENTER and bit 4 a screen reader reads {seen}")
+        if not wait_for(lambda: ("X", "B 11, signed 17, F 17,00") in heard):
+            failures.append(f"no description change of the X row to its new text: heard {heard}")
+        if not wait_for(lambda: ("hexadecimal", "11") in heard):
+            failures.append(f"no description change of the hexadecimal row: heard {heard}")
 
     for failure in failures:
         print("FAIL", failure)
