@@ -4,6 +4,7 @@
 // wherever it is pasted.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,22 @@ enum class ValueForm {
 /// The form's name as kalvo-keys spells it ("hex", "bin", ...), and back.
 std::string_view ValueFormName(ValueForm form);
 std::optional<ValueForm> ValueFormByName(std::string_view name);
+
+/// A form as a "Copy X as" menu lists it.
+struct ValueFormItem {
+    ValueForm form;
+    const char* title;
+};
+/// The "Copy X as" menu of every front end: each form once, in the menu's order, with its words.
+inline constexpr std::array<ValueFormItem, 7> COPY_FORM_ITEMS{{
+    {ValueForm::Hex, "Hexadecimal"},
+    {ValueForm::Bin, "Binary"},
+    {ValueForm::Oct, "Octal"},
+    {ValueForm::Dec, "Decimal"},
+    {ValueForm::UDec, "Unsigned decimal"},
+    {ValueForm::Float, "Float"},
+    {ValueForm::Char, "Character"},
+}};
 
 /// The text of one form: B for the integer forms, F for Float. Char gives nullopt for a B
 /// outside 0-255; the character is one Latin-1 byte (a front end converts it).

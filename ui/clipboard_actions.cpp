@@ -17,21 +17,6 @@ namespace kalvo {
 
 namespace {
 
-struct FormItem {
-    ValueForm form;
-    const char* text;
-};
-
-constexpr std::array<FormItem, 7> kFormItems{{
-    {ValueForm::Hex, "Hexadecimal"},
-    {ValueForm::Bin, "Binary"},
-    {ValueForm::Oct, "Octal"},
-    {ValueForm::Dec, "Decimal"},
-    {ValueForm::UDec, "Unsigned decimal"},
-    {ValueForm::Float, "Float"},
-    {ValueForm::Char, "Character"},
-}};
-
 // The value an item shows: a long one (64 binary digits) keeps its two ends around a "…", so
 // that the submenu is as narrow as its names need and opens beside the menu; the item copies
 // the whole value all the same.
@@ -90,9 +75,9 @@ bool CClipboardActions::eventFilter(QObject* watched, QEvent* event) {
 void CClipboardActions::AddMenuItems(QMenu& menu) {
     QMenu* copyMenu = menu.addMenu(tr("Copy X as"));
     const CCalcEngine& engine = host_.Engine();
-    for (const FormItem& item : kFormItems) {
+    for (const ValueFormItem& item : COPY_FORM_ITEMS) {
         const std::optional<std::string> text = engine.CopyText(item.form);
-        QString label = tr(item.text);
+        QString label = tr(item.title);
         // Each item shows what it copies; a control character is not shown.
         if (text && (item.form != ValueForm::Char ||
                      (static_cast<unsigned char>(text->front()) >= 0x20 &&

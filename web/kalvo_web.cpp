@@ -168,20 +168,9 @@ std::string JsonString(std::string_view utf8) {
     return out + '"';
 }
 
-// The items of "Copy X as", in the window's order, with the window's words.
-constexpr std::array<std::pair<ValueForm, const char*>, 7> kCopyForms{{
-    {ValueForm::Hex, "Hexadecimal"},
-    {ValueForm::Bin, "Binary"},
-    {ValueForm::Oct, "Octal"},
-    {ValueForm::Dec, "Decimal"},
-    {ValueForm::UDec, "Unsigned decimal"},
-    {ValueForm::Float, "Float"},
-    {ValueForm::Char, "Character"},
-}};
-
 std::optional<ValueForm> CopyForm(int index) {
-    if (index < 0 || index >= static_cast<int>(kCopyForms.size())) return std::nullopt;
-    return kCopyForms[static_cast<std::size_t>(index)].first;
+    if (index < 0 || index >= static_cast<int>(COPY_FORM_ITEMS.size())) return std::nullopt;
+    return COPY_FORM_ITEMS[static_cast<std::size_t>(index)].form;
 }
 
 // The shared table's key names as the browser's KeyboardEvent.key values: a printable
@@ -313,7 +302,7 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_map() {
 /// now (UTF-8), or null when there is nothing to copy in that form.
 EMSCRIPTEN_KEEPALIVE const char* kalvo_copy_forms() {
     std::string json = "[";
-    for (const auto& [form, title] : kCopyForms) {
+    for (const auto& [form, title] : COPY_FORM_ITEMS) {
         if (json.size() > 1) json += ',';
         const std::optional<std::string> text = session->engine.CopyText(form);
         json += "{\"title\":" + JsonString(title) +

@@ -20,7 +20,8 @@ QString Fingerprint(const QPixmap& pixmap) {
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (int y = 0; y < image.height(); ++y) {
-        hash.addData(QByteArrayView(image.constScanLine(y), image.width() * 4));
+        hash.addData(
+            QByteArrayView(image.constScanLine(y), static_cast<qsizetype>(image.width()) * 4));
     }
     return QStringLiteral("%1x%2 %3")
         .arg(image.width())
