@@ -1,6 +1,7 @@
 #include "calc_win_dlg.h"
 
 #include "about_box.h"
+#include "clipboard_menu.h"
 #include "dialog_template.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
@@ -59,12 +60,35 @@ HWND CWinCalcDlg::Create(HINSTANCE instance) {
 int CWinCalcDlg::Run() {
     MSG message;
     while (!closed_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (TranslateClipboardKey(message)) continue;
         if (!::IsDialogMessageW(window_, &message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
     }
     return 0;
+}
+
+// Ctrl+V pastes a number, never typing into the display; Ctrl+C copies X unless the display
+// has a selection of its own, which the edit control copies.
+bool CWinCalcDlg::TranslateClipboardKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || (::GetKeyState(VK_CONTROL) & 0x8000) == 0) return false;
+    if (message.hwnd != window_ && !::IsChild(window_, message.hwnd)) return false;
+    if (message.wParam == 'V') {
+        CClipboardMenu::Run(CMD_PASTE, engine_, window_);
+        return true;
+    }
+    if (message.wParam == 'C') {
+        DWORD first = 0;
+        DWORD last = 0;
+        HWND display = ::GetDlgItem(window_, IDC_DISPLAY);
+        ::SendMessageW(display, EM_GETSEL, reinterpret_cast<WPARAM>(&first),
+                       reinterpret_cast<LPARAM>(&last));
+        if (message.hwnd == display && first != last) return false;
+        CClipboardMenu::Run(CMD_COPY_SHOWN, engine_, window_);
+        return true;
+    }
+    return false;
 }
 
 INT_PTR CALLBACK CWinCalcDlg::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -136,6 +160,7 @@ void CWinCalcDlg::OnCommand(int id, int code) {
         if (code == EN_CHANGE && !pushing_) engine_.OnDisplayUpdate();
         return;
     }
+    if (CClipboardMenu::Run(id, engine_, window_)) return;
     if (code != BN_CLICKED) return;
     if (id == IDC_SAVE) {
         engine_.OnSaveClicked();
@@ -146,6 +171,8 @@ void CWinCalcDlg::OnCommand(int id, int code) {
 
 void CWinCalcDlg::ShowContextMenu(POINT where) {
     HMENU menu = ::CreatePopupMenu();
+    CClipboardMenu::AddMenuItems(menu, engine_);
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(menu, MF_STRING, CMD_ABOUT, Utf8ToWide(IDS_ABOUTBOX).c_str());
     if (where.x == -1 && where.y == -1) { // from the keyboard
         RECT rect;
@@ -155,7 +182,10 @@ void CWinCalcDlg::ShowContextMenu(POINT where) {
     const int chosen = static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
                                                          where.x, where.y, 0, window_, nullptr));
     ::DestroyMenu(menu);
-    if (chosen == static_cast<int>(CMD_ABOUT)) ShowAbout();
+    if (chosen == static_cast<int>(CMD_ABOUT))
+        ShowAbout();
+    else if (chosen != 0)
+        CClipboardMenu::Run(chosen, engine_, window_);
 }
 
 bool CWinCalcDlg::OnCancel() {

@@ -31,7 +31,8 @@ public:
     /// Creates the window (hidden until the caller shows it), runs the start, and returns it;
     /// null when Windows refuses the template.
     HWND Create(HINSTANCE instance);
-    /// Runs the window modelessly until the close flow ends it; returns the exit status.
+    /// Runs the window modelessly until the close flow ends it (Ctrl+C and Ctrl+V copy and paste
+    /// X); returns the exit status.
     int Run();
 
     HWND Window() const { return window_; }
@@ -70,6 +71,7 @@ private:
     void OnInitDialog();
     void OnCommand(int id, int code);
     void ShowContextMenu(POINT where);
+    bool TranslateClipboardKey(const MSG& message);
 
     SessionOptions options_;
     StateFileRecord stateFile_;

@@ -3,6 +3,8 @@
 # shows: every golden script's trace (display, mode, prefix, beeps and message texts) byte for
 # byte. Then the close flow: a window whose save box is ticked writes the state file at Escape,
 # and kalvo-keys reads it back. Runs on a private X server (tools/xvfb.sh).
+# window_extra.keys adds the clipboard (copy:FORM and paste:TEXT as the right-click menu's items
+# and Ctrl+C) and typing.
 # Usage: window_keys.sh WINE_RUN WINDOW_TRACE_EXE LINUX_KALVO_KEYS GOLDEN_FILE
 set -uo pipefail
 wine_run=$1 trace=$2 linux=$3 golden=$4
@@ -14,8 +16,7 @@ trap 'xvfb_stop; rm -rf "$work"' EXIT
 xvfb_start 1024x768x24
 failures=0
 
-grep -v -e '^#' -e '^$' -e $'^\t' "$golden" >"$work/keys"
-# Clicks only: the golden scripts are all keys.
+cat "$golden" "$(dirname "$0")/window_extra.keys" | grep -v -e '^#' -e '^$' -e $'^\t' >"$work/keys"
 while IFS= read -r keys; do
     # shellcheck disable=SC2086
     "$linux" --trace $keys

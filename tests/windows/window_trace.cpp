@@ -9,6 +9,7 @@
 // --state: each run starts on FILE and ends with Escape, the window's close flow.
 // --shot: after the first line, the window's picture as a BMP.
 #include "calc_win_dlg.h"
+#include "clipboard_menu.h"
 #include "key_runner.h"
 #include "keys.h"
 #include "program_console.h"
@@ -18,7 +19,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,34 @@ protected:
         return (type & MB_YESNO) == MB_YESNO ? 101 : IDOK; // "Stay open"
     }
 };
+
+// The clipboard's text as UTF-8; nullopt when it holds none.
+std::optional<std::string> ClipboardText(HWND window) {
+    std::optional<std::string> text;
+    if (::OpenClipboard(window) == 0) return text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            text = kalvo::WideToUtf8(wide);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// Puts text on the clipboard, or empties it for nullopt.
+void SetClipboard(HWND window, const std::optional<std::wstring>& text) {
+    if (::OpenClipboard(window) == 0) return;
+    ::EmptyClipboard();
+    if (text) {
+        const std::size_t bytes = (text->size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(::GlobalLock(memory), text->c_str(), bytes);
+        ::GlobalUnlock(memory);
+        ::SetClipboardData(CF_UNICODETEXT, memory);
+    }
+    ::CloseClipboard();
+}
 
 std::string ControlText(HWND window, int id) {
     wchar_t text[512];
@@ -139,7 +170,25 @@ int main(int argc, char** argv) {
             int id = 0;
             const int before = dialog.beeps;
             HWND display = ::GetDlgItem(window, kalvo::IDC_DISPLAY);
-            if (token.starts_with("type:") || token == "erase") {
+            if (token.starts_with("copy:") || token.starts_with("paste:")) {
+                // The right-click menu's commands (and Ctrl+C's), through the clipboard.
+                int command = kalvo::CMD_PASTE;
+                if (token.starts_with("copy:")) {
+                    const std::string form = token.substr(5);
+                    const auto known = kalvo::ValueFormByName(form);
+                    command = form == "shown" ? kalvo::CMD_COPY_SHOWN
+                                              : kalvo::CMD_COPY_FORM + static_cast<int>(*known);
+                    SetClipboard(window, std::nullopt);
+                } else {
+                    SetClipboard(window, kalvo::Utf8ToWide(token.substr(6)));
+                }
+                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+                Pump();
+                if (command != kalvo::CMD_PASTE) {
+                    if (const auto copied = ClipboardText(window))
+                        out += "copy\t" + kalvo::EscapeField(*copied) + "\n";
+                }
+            } else if (token.starts_with("type:") || token == "erase") {
                 // Typing as a user does, at the end of the display or over the whole text
                 // when a refused pull selected it; erase selects everything and deletes it.
                 const int length = ::GetWindowTextLengthW(display);
