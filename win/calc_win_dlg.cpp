@@ -129,10 +129,43 @@ void CWinCalcDlg::OnInitDialog() {
             ::EnableWindow(button, key.enabled ? TRUE : FALSE);
         }
     }
+    WrapEnterLabel();
     HWND display = ::GetDlgItem(window_, IDC_DISPLAY);
     ::SetWindowSubclass(display, DisplayProc, kDisplaySubclass, 0);
     InitCalculator(engine_, options_, stateFile_);
     ::SetFocus(::GetDlgItem(window_, IDC_ENTER));
+}
+
+// ENTER's spaced label, too wide for its narrow key, shows its letters one under another.
+void CWinCalcDlg::WrapEnterLabel() {
+    HWND enter = ::GetDlgItem(window_, IDC_ENTER);
+    std::string_view label;
+    for (const ControlTemplate& control : kCalcControls) {
+        if (control.id == IDC_ENTER) label = control.text;
+    }
+    std::wstring words;
+    for (const wchar_t c : Utf8ToWide(label)) {
+        if (c != L' ')
+            words += c;
+        else if (!words.empty() && words.back() != L' ')
+            words += L' ';
+    }
+    while (!words.empty() && words.back() == L' ')
+        words.pop_back();
+    RECT rect;
+    ::GetClientRect(enter, &rect);
+    HDC dc = ::GetDC(enter);
+    HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(enter, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, words.c_str(), static_cast<int>(words.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(enter, dc);
+    if (size.cx + 4 <= rect.right - rect.left) return;
+    for (wchar_t& c : words) {
+        if (c == L' ') c = L'\n';
+    }
+    ::SetWindowTextW(enter, words.c_str());
 }
 
 INT_PTR CWinCalcDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -69,6 +69,7 @@ private:
                                         UINT_PTR id, DWORD_PTR self);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
+    void WrapEnterLabel();
     void OnCommand(int id, int code);
     void ShowContextMenu(POINT where);
     bool TranslateClipboardKey(const MSG& message);

@@ -10,6 +10,8 @@ work=$(mktemp -d)
 source "$root/tools/xvfb.sh"
 trap 'xvfb_stop; "$wine_run" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1; rm -rf "$work"' EXIT
 xvfb_start 1600x1000x24
+# The pointer, at the centre where the window opens, would show a key as hovered.
+xdotool mousemove 0 0
 for scale in 100 200; do
     "$wine_run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d $((96 * scale / 100)) /f >/dev/null 2>&1
