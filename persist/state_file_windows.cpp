@@ -42,7 +42,7 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
-// The system's own text for an error, in the user's language, without its line break.
+// The system's own text for an error, in the user's language.
 std::string SystemText(DWORD error) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(
@@ -50,7 +50,10 @@ std::string SystemText(DWORD error) {
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = length > 0 ? std::wstring(buffer, length) : std::wstring();
     if (buffer != nullptr) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+    // Without its line break and final full stop, as strerror's texts are, since it is quoted
+    // inside a sentence.
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
+                             text.back() == L'.'))
         text.pop_back();
     if (text.empty()) return "Error " + std::to_string(error);
     return Narrow(text);

@@ -42,8 +42,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     Add(words, L"MS Shell Dlg");
     if (words.size() % 2 != 0) words.push_back(0);
     const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
-    const std::uint16_t item[] = {LOWORD(buttonStyle), HIWORD(buttonStyle), 0, 0, 35, 20, 50, 14,
-                                  IDOK, 0xFFFF, 0x0080};
+    const std::uint16_t item[] = {
+        LOWORD(buttonStyle), HIWORD(buttonStyle), 0, 0, 35, 20, 50, 14, IDOK, 0xFFFF, 0x0080};
     words.insert(words.end(), std::begin(item), std::end(item));
     Add(words, L"OK");
     words.push_back(0);

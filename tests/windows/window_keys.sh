@@ -2,7 +2,8 @@
 # kalvo.exe's dialog under wine, clicked by control number (window_trace), shows what kalvo-keys
 # shows: every golden script's trace (display, mode, prefix, beeps and message texts) byte for
 # byte. Then the close flow: a window whose save box is ticked writes the state file at Escape,
-# and kalvo-keys reads it back. Runs on a private X server (tools/xvfb.sh).
+# and kalvo-keys reads it back. Runs on the X server of DISPLAY, or on a private one
+# (tools/xvfb.sh) when none is set.
 # window_extra.keys adds the clipboard (copy:FORM and paste:TEXT as the right-click menu's items
 # and Ctrl+C) and typing.
 # Usage: window_keys.sh WINE_RUN WINDOW_TRACE_EXE LINUX_KALVO_KEYS GOLDEN_FILE
@@ -13,7 +14,8 @@ work=$(mktemp -d)
 # shellcheck source=../../tools/xvfb.sh
 source "$root/tools/xvfb.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
-xvfb_start 1024x768x24
+# tools/windows --test gives the run's X server, which wine's desktop process already uses.
+[ -n "${DISPLAY:-}" ] || xvfb_start 1024x768x24
 failures=0
 
 cat "$golden" "$(dirname "$0")/window_extra.keys" | grep -v -e '^#' -e '^$' -e $'^\t' >"$work/keys"
@@ -48,6 +50,17 @@ if ! cmp -s <(tail -c +9 "$work/kalvo.ini") <(tail -c +9 "$work/linux.ini"); the
     echo "the window's state file differs from kalvo-keys':"
     diff "$work/linux.ini" "$work/kalvo.ini" | head
 fi
+
+# A close whose save fails warns with the system's reason and, answered "Stay open", stays.
+: >"$work/blocker"
+warned=$(printf 'DEC 1 save\n' | "$wine_run" "$trace" --state "Z:$work/blocker/kalvo.ini")
+case "$warned" in
+*"message	The calculator's state could not be saved to Z:$work/blocker/kalvo.ini: "?*"Close anyway and lose it"*"open") ;;
+*)
+    failures=$((failures + 1))
+    echo "the failed save's close showed: $warned"
+    ;;
+esac
 
 echo "window checks: $failures failed"
 [ "$failures" -eq 0 ]

@@ -25,13 +25,13 @@ std::wstring Wide(const std::string& text) {
     return std::wstring(text.begin(), text.end()); // the test's paths are ASCII
 }
 
-// FormatMessageW's text for the error, as UTF-8 without the line break.
+// FormatMessageW's text for the error, as UTF-8 without the line break and the full stop.
 std::string SystemText(DWORD error) {
     wchar_t buffer[512];
     DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                     nullptr, error, 0, buffer, 512, nullptr);
     while (length > 0 && (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r' ||
-                          buffer[length - 1] == L' '))
+                          buffer[length - 1] == L' ' || buffer[length - 1] == L'.'))
         --length;
     char narrow[1024];
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), narrow,
