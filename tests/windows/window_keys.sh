@@ -51,6 +51,13 @@ if ! cmp -s <(tail -c +9 "$work/kalvo.ini") <(tail -c +9 "$work/linux.ini"); the
     diff "$work/linux.ini" "$work/kalvo.ini" | head
 fi
 
+# The close box runs the same close: with the box cleared, the file is deleted.
+printf 'save\n' | "$wine_run" "$trace" --state "Z:$work/kalvo.ini" --close box >/dev/null
+[ -e "$work/kalvo.ini" ] && {
+    failures=$((failures + 1))
+    echo "the close box did not delete the state file"
+}
+
 # A close whose save fails warns with the system's reason and, answered "Stay open", stays.
 : >"$work/blocker"
 warned=$(printf 'DEC 1 save\n' | "$wine_run" "$trace" --state "Z:$work/blocker/kalvo.ini")

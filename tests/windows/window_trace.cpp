@@ -5,8 +5,9 @@
 // controls' own texts. Beeps are counted and message boxes recorded through the window's
 // MessageBeep and MessageBoxW calls, which a test build replaces.
 //
-//   window_trace [--state FILE] [--shot FILE.bmp] <KEY-LINES
-// --state: each run starts on FILE and ends with Escape, the window's close flow.
+//   window_trace [--state FILE] [--close escape|box] [--shot FILE.bmp] <KEY-LINES
+// --state: each run starts on FILE and ends with the window's close flow, started by Escape
+// (the default) or by the close box (--close box).
 // --shot: after the first line, the window's picture as a BMP.
 #include "calc_win_dlg.h"
 #include "clipboard_menu.h"
@@ -128,10 +129,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args = kalvo::ProgramArguments(argc, argv);
     kalvo::SessionOptions options;
     std::string shot;
+    bool closeBox = false;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--state") {
             options.useStateFile = true;
             options.statePath = args[i + 1];
+        } else if (args[i] == "--close") {
+            closeBox = args[i + 1] == "box";
         } else if (args[i] == "--shot") {
             shot = args[i + 1];
         }
@@ -234,8 +238,11 @@ int main(int argc, char** argv) {
             shot.clear();
         }
         if (options.useStateFile) {
-            // Escape: the dialog's cancel command, which runs the close flow.
-            ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            // Escape is the dialog's cancel command; the close box is the system menu's close.
+            if (closeBox)
+                ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            else
+                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             Pump();
             flushBoxes();
             if (!dialog.Closed()) out += "open\n";
