@@ -150,7 +150,10 @@ std::string FormatFixed(double v, int places, char separator) {
 
 std::int64_t FloatToInt64(double v) {
     if (!std::isfinite(v)) return 0;
-    const double rounded = std::round(v); // halves away from zero
+    // Halves away from zero. Not std::round: mingw-w64's adds 0.5 and floors, which takes
+    // 0.49999999999999994 to 1. The fraction v - trunc(v) is exact.
+    const double whole = std::trunc(v);
+    const double rounded = std::fabs(v - whole) >= 0.5 ? whole + std::copysign(1.0, v) : whole;
     // fmod is exact, and every integer below 2^64 converts to uint64 exactly.
     const double magnitude = std::fmod(std::fabs(rounded), 18446744073709551616.0);
     auto bits = static_cast<std::uint64_t>(magnitude);

@@ -4,13 +4,14 @@
 #include "calc_session.h"
 #include "key_runner.h"
 #include "machine_json.h"
+#include "program_console.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -185,8 +186,8 @@ bool ReadStandardInput(kalvo::CKeyScript& script, std::string& badToken, int& re
 } // namespace
 
 int main(int argc, char** argv) {
-    // A closed pipe is lost output, reported by the exit status; the close must still save.
-    std::signal(SIGPIPE, SIG_IGN);
+    kalvo::PrepareStandardStreams();
+    const std::vector<std::string> args = kalvo::ProgramArguments(argc, argv);
     bool trace = false;
     bool json = false;
     kalvo::SessionOptions options;
@@ -194,8 +195,8 @@ int main(int argc, char** argv) {
     bool keysInArguments = false;
     kalvo::CKeyScript script;
 
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (arg == "--help" || arg == "-h" || arg == "--version") {
             COutput out;
             out.Write(arg == "--version" ? KALVO_KEYS_VERSION "\n" : kHelp);
@@ -208,12 +209,12 @@ int main(int argc, char** argv) {
         } else if (kalvo::EqualsNoCase(arg, "-save")) {
             options.saveOption = -1;
         } else if (arg == "--state") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 std::fprintf(stderr, "kalvo-keys: --state needs a FILE (see kalvo-keys --help)\n");
                 return 2;
             }
             options.useStateFile = true;
-            options.statePath = argv[++i];
+            options.statePath = args[++i];
         } else {
             keysInArguments = true;
             if (!script.Add(arg)) return BadToken(arg);

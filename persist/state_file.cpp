@@ -35,6 +35,18 @@ std::string LocateStateFile(GetEnv getEnv) {
     return {};
 }
 
+StateFileLocation LocateWindowsStateFile(GetEnv getEnv) {
+    const auto inFolder = [&](const char* name, std::string_view rest) -> std::string {
+        const char* folder = getEnv(name);
+        if (folder == nullptr || *folder == '\0') return {};
+        std::string path = folder;
+        if (path.back() != '\\' && path.back() != '/') path += '\\';
+        path += rest;
+        return path;
+    };
+    return {inFolder("APPDATA", "KALVO\\kalvo.ini"), inFolder("windir", STATE_FILE_NAME)};
+}
+
 void LoadStateFile(CCalcEngine& engine, StateFileRecord& record) {
     const std::string& path = record.statePath;
     record.stateFileUnread = false;
@@ -46,7 +58,14 @@ void LoadStateFile(CCalcEngine& engine, StateFileRecord& record) {
     std::string text;
     std::int64_t mtime = 0;
     switch (state_file_system::ReadFile(path, text, mtime)) {
-    case state_file_system::ReadResult::Missing: return;
+    case state_file_system::ReadResult::Missing:
+        // The older place is only read: whatever is found there, the save goes to statePath.
+        if (!record.fallbackPath.empty() &&
+            state_file_system::ReadFile(record.fallbackPath, text, mtime) ==
+                state_file_system::ReadResult::Read) {
+            LoadStateText(engine, text, mtime);
+        }
+        return;
     case state_file_system::ReadResult::Unreadable: // as if it did not open, but kept
         record.stateFileUnread = true;
         return;

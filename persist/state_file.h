@@ -39,9 +39,22 @@ using GetEnv = const char* (*)(const char*);
 /// XDG_CONFIG_HOME and HOME is set (an empty value counts as unset).
 std::string LocateStateFile(GetEnv getEnv);
 
+/// Where the state file lives on Windows, where the Windows folder is not writable for ordinary
+/// users: statePath is "%APPDATA%\KALVO\kalvo.ini" (its folder made by the first save); a state
+/// kept in "%windir%\kalvo.ini" (fallbackPath) is read while nothing is at statePath, and left in
+/// place. Each path is empty when its variable is unset or empty.
+struct StateFileLocation {
+    std::string statePath;
+    std::string fallbackPath{};
+};
+StateFileLocation LocateWindowsStateFile(GetEnv getEnv);
+
 /// One run's state file, from the start that reads it to the close that saves it.
 struct StateFileRecord {
     std::string statePath; ///< empty when no folder for the state file is known
+    /// Read instead of statePath while nothing is at statePath; never written, set aside or
+    /// deleted (empty: none).
+    std::string fallbackPath{};
     /// Something is at statePath that was not loaded (it could not be read, or its stamp failed
     /// and it could not be set aside): it is never deleted, and a save keeps it as
     /// "<file>.bad" first.
@@ -58,6 +71,8 @@ struct StateFileRecord {
 /// opens; sets a file whose stamp is more than 3 seconds from its modification time aside and
 /// shows the corrupted-file message; an empty path hides the save box and shows the
 /// unknown-folder message. Anything but a regular file counts as unreadable, never blocking.
+/// While nothing is at statePath, a file at record.fallbackPath is read instead (a refused one
+/// shows the message and stays where it is).
 void LoadStateFile(CCalcEngine& engine, StateFileRecord& record);
 
 /// What became of a save or a deletion at the close.

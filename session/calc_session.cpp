@@ -41,6 +41,7 @@ void InitCalculator(CCalcEngine& engine, const SessionOptions& options,
     }
     if (options.useStateFile) {
         stateFile.statePath = options.statePath;
+        stateFile.fallbackPath = options.fallbackPath;
         LoadStateFile(engine, stateFile);
     }
     engine.Push();

@@ -13,10 +13,11 @@
 namespace kalvo {
 
 struct SessionOptions {
-    int saveOption = 0;        ///< -1 when "-save" was given
-    bool useStateFile = false; ///< false: no file is read, written or deleted, and no message
-    std::string statePath;     ///< the state file; empty when no folder is known
-    Clock clock = SystemClock; ///< stamps the file when it is saved
+    int saveOption = 0;         ///< -1 when "-save" was given
+    bool useStateFile = false;  ///< false: no file is read, written or deleted, and no message
+    std::string statePath;      ///< the state file; empty when no folder is known
+    std::string fallbackPath{}; ///< read while nothing is at statePath (StateFileRecord)
+    Clock clock = SystemClock;  ///< stamps the file when it is saved
 };
 
 /// The "-save" scan of the program's argument text: the first 299 characters are split at
