@@ -14,6 +14,7 @@
 #include "kalvo_strings.h"
 #include "keyboard_map.h"
 #include "keys.h"
+#include "panel_texts.h"
 #include "snapshot.h"
 #include "state_file.h"
 #include "text_codec.h"
@@ -376,8 +377,40 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_snapshot() {
     json += ",\"code\":" + std::to_string(snapshot.characterCode) + R"(,"bits":")" + bits +
             R"(","clickable":)" + (snapshot.bitsClickable ? "true" : "false") +
             ",\"typing\":" + (snapshot.typing ? "true" : "false") +
-            ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry)) + '}';
+            ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry));
+    // The panel's words, as the window's panel shows them (panel_texts.h).
+    const PanelHeads heads =
+        PanelColumnHeads(snapshot.integerBase, session->engine.state.floatDigits);
+    json += ",\"heads\":[" + JsonString(heads.integer) + ',' + JsonString(heads.decimal) + ',' +
+            JsonString(heads.floating) + "],\"baseTitle\":" + JsonString(PanelBaseTitle(snapshot)) +
+            ",\"bitsTitle\":" + JsonString(PanelBitsTitle(snapshot)) +
+            ",\"charText\":" + JsonString(PanelCharacterText(snapshot.characterCode)) +
+            ",\"next\":" + JsonString(PanelNextKeyText(snapshot)) + '}';
     return Reply(json);
+}
+
+/// The panel's fixed words as JSON (panel_texts.h): the levels' and registers' tags and names
+/// as [tag, name] pairs, the rows of X in every base likewise, and the mark's meaning.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_panel_labels() {
+    const auto pair = [](const std::string& tag, const std::string& name) {
+        return '[' + JsonString(tag) + ',' + JsonString(name) + ']';
+    };
+    std::string json = "{\"levels\":[";
+    for (std::size_t i = 0; i < PANEL_LEVEL_TAGS.size(); ++i) {
+        if (i > 0) json += ',';
+        json += pair(PANEL_LEVEL_TAGS[i], PANEL_LEVEL_NAMES[i]);
+    }
+    json += "],\"registers\":[";
+    for (std::size_t i = 0; i < REGISTER_COUNT; ++i) {
+        if (i > 0) json += ',';
+        json += pair(PanelRegisterTag(i), PanelRegisterName(i));
+    }
+    json += "],\"bases\":[";
+    for (std::size_t i = 0; i < PANEL_BASE_ROWS; ++i) {
+        if (i > 0) json += ',';
+        json += pair(PANEL_BASE_TAGS[i], PANEL_BASE_NAMES[i]);
+    }
+    return Reply(json + "],\"differ\":" + JsonString(PANEL_PARTS_DIFFER) + '}');
 }
 
 /// A click on bit N of the panel's bit field: flips that bit of X where the mode allows it.

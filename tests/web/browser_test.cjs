@@ -537,6 +537,7 @@ const PANEL_ROWS = [
     "DEC 1 2 3 4 5",
     "f FLO 5 \u20AC ENTER f FLO",
     "DEC 6 5 f HEX",
+    "f FLO 1 BIN 1 1",
     "DEC 9 bit:0 bit:1 ENTER ENTER ENTER 1 CHS f A STO F",
 ];
 
@@ -562,6 +563,7 @@ async function panelState(page) {
             .map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
         return {
             levels: rows.map((r) => [...r.cells].map((c) => c.textContent)),
+            heads: [...document.querySelectorAll("#panel table.levels thead th")].map((c) => c.textContent),
             bases,
             bits: [...Array(64).keys()].filter((b) =>
                 document.querySelector(`#panel input[aria-label="bit ${b}"]`).checked),
@@ -601,6 +603,13 @@ async function stackPanel(context, url) {
             assert.equal(escapeField(fromPictures(state.display)), escapeField(machine.display));
             const b = machine.exactB;
             const levels = [...machine.stack, ...machine.registers];
+            // The window's words (its panel test): the integer column in the mode's base (hex in
+            // the float and character modes), the float column with the decimals in force.
+            const word = { BIN: "binary", OCT: "octal", DEC: "decimal", HEX: "hex" }[machine.modeText] || "hex";
+            const places = machine.floatDigits === 1 ? "float, 1 place" : `float, ${machine.floatDigits} places`;
+            assert.deepEqual(got.heads, ["", `integer, ${word}`, "integer, signed", places, ""], "column heads");
+            assert.deepEqual(got.levels.map((cells) => cells[0]),
+                             ["X", "Y", "Z", "T", "5th", ...[...Array(16).keys()].map((i) => `R${i.toString(16).toUpperCase()}`)]);
             assert.deepEqual(got.levels.map((cells) => cells[2]), b, "B signed of every level");
             assert.deepEqual(got.levels.map((cells) => cells[4] === "\u2260"),
                              levels.map((level, i) => Number(BigInt(b[i])) !== level.F), "marks");
