@@ -12,6 +12,7 @@
 #include "calc_session.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
+#include "key_journal.h"
 #include "keyboard_map.h"
 #include "keys.h"
 #include "panel_texts.h"
@@ -23,6 +24,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -123,6 +125,8 @@ private:
 struct CWebSession {
     CWebView view;
     CCalcEngine engine{view};
+    /// Each key, typed character, paste and bit flip, for undo, redo and the tape.
+    CKeyJournal journal;
     SessionOptions options;
     StateFileRecord stateFile;
 };
@@ -214,12 +218,14 @@ EMSCRIPTEN_KEEPALIVE void kalvo_start() {
 /// The click of the key with this control number (a disabled key never clicks).
 EMSCRIPTEN_KEEPALIVE void kalvo_click(int controlId) {
     const KeyDef* key = FindKeyById(controlId);
-    if (key != nullptr && key->enabled) key->click(session->engine);
+    if (key != nullptr && key->enabled)
+        session->journal.Perform(session->engine, key->label, key->click);
 }
 
 /// The user changed the display's text by typing.
 EMSCRIPTEN_KEEPALIVE void kalvo_display_update() {
-    session->engine.OnDisplayUpdate();
+    session->journal.Perform(session->engine, "type",
+                             [](CCalcEngine& engine) { engine.OnDisplayUpdate(); });
 }
 
 /// The user toggled the save box.
@@ -340,7 +346,8 @@ EMSCRIPTEN_KEEPALIVE void kalvo_paste_add(const char* piece) {
 EMSCRIPTEN_KEEPALIVE void kalvo_paste() {
     const std::string text = std::move(pasted);
     pasted.clear();
-    session->engine.OnPaste(text);
+    session->journal.Perform(session->engine, "paste",
+                             [&text](CCalcEngine& engine) { engine.OnPaste(text); });
 }
 
 /// The whole machine for the stack panel, as JSON: the engine's snapshot (snapshot.h) with its
@@ -415,7 +422,44 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_panel_labels() {
 
 /// A click on bit N of the panel's bit field: flips that bit of X where the mode allows it.
 EMSCRIPTEN_KEEPALIVE void kalvo_toggle_bit(int bit) {
-    session->engine.OnToggleBit(bit);
+    session->journal.Perform(session->engine, "bit:" + std::to_string(bit),
+                             [bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
+}
+
+/// Undo and Redo of the menu and the shortcuts: the machine and the display as they were, the
+/// tape marked; with nothing to undo or redo, the plain beep.
+EMSCRIPTEN_KEEPALIVE void kalvo_undo() {
+    session->journal.Undo(session->engine);
+}
+
+EMSCRIPTEN_KEEPALIVE void kalvo_redo() {
+    session->journal.Redo(session->engine);
+}
+
+/// The steps there are to undo and to redo, as JSON, for the menu's greyed items.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_undo_steps() {
+    const CUndoHistory& history = session->journal.History();
+    return Reply("{\"undo\":" + std::to_string(history.UndoSteps()) +
+                 ",\"redo\":" + std::to_string(history.RedoSteps()) + '}');
+}
+
+/// The tape as JSON: how many lines were ever added, the count of mark changes (a view draws
+/// every line again when it grows), the serial number of the oldest line kept, and the lines
+/// from serial number `from` on (from the oldest kept when that is gone), each as the window's
+/// pane shows it (TapeLineText: key, display and mode apart by tabs, "(undone)" after an undone
+/// step), UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_tape(double from) {
+    const CTapeLog& tape = session->journal.Tape();
+    const std::uint64_t first = tape.Added() - tape.Size();
+    const auto start = static_cast<std::uint64_t>(from < 0 ? 0 : from);
+    std::string json = "{\"added\":" + std::to_string(tape.Added()) +
+                       ",\"marks\":" + std::to_string(tape.MarkChanges()) +
+                       ",\"first\":" + std::to_string(first) + ",\"lines\":[";
+    for (std::uint64_t serial = start > first ? start : first; serial < tape.Added(); ++serial) {
+        if (json.back() != '[') json += ',';
+        json += JsonString(TapeLineText(tape.Line(static_cast<std::size_t>(serial - first))));
+    }
+    return Reply(json + "]}");
 }
 
 /// 1 while the calculator is in character mode, where a printable key types into the display.
