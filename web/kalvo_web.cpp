@@ -246,14 +246,16 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_export() {
 }
 
 /// Reads the file the page put at `path` as the start-up reads the state file (the stamp
-/// checked against its modification time), then shows the result.
+/// checked against its modification time), then shows the result; an undo step and a tape line.
 EMSCRIPTEN_KEEPALIVE void kalvo_import(const char* path) {
-    CCalcEngine& engine = session->engine;
     StateFileRecord imported{path};
-    LoadStateFile(engine, imported);
+    // A step of its own: an undo brings back the machine the page had before it.
+    session->journal.Perform(session->engine, "import", [&imported](CCalcEngine& engine) {
+        LoadStateFile(engine, imported);
+        engine.Push();
+    });
     // The imported state replaces the page's own, so what the reader found stands for it.
     session->stateFile.stateFileUnread = imported.stateFileUnread;
-    engine.Push();
     // The imported copy is done with; a copy whose stamp was refused has been set aside as
     // ".bad" by the reader, and the user's own file stays where it was on their disk.
     std::remove(path);

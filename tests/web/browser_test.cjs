@@ -1155,6 +1155,14 @@ async function exportImport(context, url, folder) {
     await page.getByRole("button", { name: "B", exact: true }).click();
     await page.getByRole("button", { name: "+", exact: true }).click();
     assert.equal(await page.inputValue("#display"), "E");
+    // The import is an undo step of its own: the three keys undone, then the import, the
+    // fresh page's machine is back.
+    for (let i = 0; i < 3; ++i) assert.equal(await undoRedo(page, "undo", false), null);
+    assert.equal(await page.inputValue("#display"), "7");
+    assert.equal(await page.textContent("#mode"), "HEX");
+    assert.equal(await undoRedo(page, "undo", false), null);
+    assert.equal(await page.textContent("#mode"), "FLOT");
+    assert.equal(await undoRedo(page, "undo", false), "greyed");
     await page.close();
 
     // A file kalvo-keys wrote, imported: DEC 1234 with the point.
