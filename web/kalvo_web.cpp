@@ -318,6 +318,12 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_map() {
     return Reply(json + "]");
 }
 
+/// The keyboard keys' hint as JSON (res/keyboard_map.h): its text and its button's, the window's.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_hint() {
+    return Reply("{\"text\":" + JsonString(KEYBOARD_HINT_TEXT) +
+                 ",\"button\":" + JsonString(KEYBOARD_HINT_BUTTON) + '}');
+}
+
 /// The items of "Copy X as" as JSON, in order: each with its title and what it would copy
 /// now (UTF-8), or null when there is nothing to copy in that form.
 EMSCRIPTEN_KEEPALIVE const char* kalvo_copy_forms() {

@@ -10,6 +10,7 @@
         this.host = host;
         this.keys = host.keyboardKeys;
         this.charMode = host.call("kalvo_char_mode", "number");
+        this.words = host.call("kalvo_keyboard_hint", "string"); // the window's words
         this.shownOnce = false; // once per visit
         this.note = null;
         if (!this.keys) return;
@@ -44,15 +45,16 @@
     }
 
     build() {
+        const words = JSON.parse(this.words());
         const note = this.note = document.createElement("div");
         note.id = "keyboard-hint";
         note.setAttribute("role", "note");
         note.setAttribute("aria-label", "keyboard keys hint");
         const text = document.createElement("span");
-        text.textContent = "Typing is off: the keypad's keys are not on the keyboard.";
+        text.textContent = words.text;
         const button = this.button = document.createElement("button");
         button.type = "button";
-        button.textContent = "Turn keyboard keys on";
+        button.textContent = words.button;
         button.tabIndex = -1; // never takes the focus from the keypad
         button.addEventListener("mousedown", (event) => event.preventDefault());
         button.addEventListener("click", () => {

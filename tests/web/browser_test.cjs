@@ -1007,6 +1007,9 @@ async function keyboardHint(context, url) {
     await page.keyboard.type("5");
     assert.equal(await visible(), true, "the hint after a keypad character");
     assert.equal(await hint.getByRole("button", { name: "Turn keyboard keys on" }).count(), 1);
+    // The window's words: both read them from res/keyboard_map.h.
+    const header = fs.readFileSync(path.join(root, "res/keyboard_map.h"), "utf8");
+    assert.equal(await hint.locator("span").textContent(), /KEYBOARD_HINT_TEXT\[\] =\s*"([^"]*)"/.exec(header)[1]);
     const after = await controlState(page);
     assert.deepEqual({ ...after, displayFocused: before.displayFocused }, before, "the key did what it always did");
     assert.equal(await focused(), focusBefore, "the hint takes no focus");
