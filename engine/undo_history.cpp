@@ -1,16 +1,24 @@
 #include "undo_history.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace kalvo {
 
 namespace {
 
+// The double's bits; memcpy rather than std::bit_cast, which the WebAssembly build's C++ library
+// lacks.
+std::uint64_t Bits(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 bool SameValue(const DualValue& a, const DualValue& b) {
-    return a.B == b.B && std::bit_cast<std::uint64_t>(a.F) == std::bit_cast<std::uint64_t>(b.F);
+    return a.B == b.B && Bits(a.F) == Bits(b.F);
 }
 
 template <std::size_t N>

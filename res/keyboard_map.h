@@ -12,6 +12,12 @@
 
 namespace kalvo {
 
+/// The hint a front end shows while the keyboard keys are off and a person types a keypad
+/// character: what it says, and its button that turns them on.
+inline constexpr char KEYBOARD_HINT_TEXT[] =
+    "Typing is off: the keypad's keys are not on the keyboard.";
+inline constexpr char KEYBOARD_HINT_BUTTON[] = "Turn keyboard keys on";
+
 /// One keyboard key of a keypad key.
 struct KeyboardBinding {
     std::string_view token; ///< the keypad key's label, its kalvo-keys token ("7", "÷", "x<>y")

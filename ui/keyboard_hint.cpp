@@ -2,6 +2,7 @@
 
 #include "calc_engine.h"
 #include "keyboard_keys.h"
+#include "keyboard_map.h"
 #include "keys.h"
 #include "window_host.h"
 
@@ -64,10 +65,10 @@ void CKeyboardHint::Show() {
     note_->setAccessibleName(QStringLiteral("keyboard keys hint"));
     auto* layout = new QHBoxLayout(note_);
     layout->setContentsMargins(6, 3, 3, 3);
-    auto* text = new QLabel(tr("Typing is off: the keypad's keys are not on the keyboard."), note_);
+    auto* text = new QLabel(tr(KEYBOARD_HINT_TEXT), note_);
     text->setForegroundRole(QPalette::ToolTipText);
     layout->addWidget(text);
-    turnOn_ = new QPushButton(tr("Turn keyboard keys on"), note_);
+    turnOn_ = new QPushButton(tr(KEYBOARD_HINT_BUTTON), note_);
     turnOn_->setFocusPolicy(Qt::NoFocus); // never takes the focus from the keypad
     turnOn_->setAutoDefault(false);
     layout->addWidget(turnOn_);

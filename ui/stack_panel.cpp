@@ -3,6 +3,7 @@
 #include "calc_engine.h"
 #include "dialog_look.h"
 #include "dialog_templates.h"
+#include "panel_texts.h"
 #include "window_host.h"
 #include "window_settings.h"
 
@@ -53,28 +54,10 @@ constexpr int kPanelWidth = kBitsX + kBitRowWidth + 6;
 constexpr int kPanelHeight = kBelowY + (STACK_LEVELS + REGISTER_COUNT + 2) * kLineHeight + 8;
 static_assert(kRightX + kBaseChars * kCharWidth + 4 <= kPanelWidth);
 
-constexpr std::array<const char*, STACK_LEVELS> kLevelNames{"X", "Y", "Z", "T", "fifth level"};
-constexpr std::array<const char*, STACK_LEVELS> kLevelTags{"X", "Y", "Z", "T", "5th"};
-
 enum BaseRow { HexRow, DecRow, UDecRow, OctRow, BinRow, CharRow, FloatRow, FloatBitsRow };
-constexpr std::array<const char*, 8> kBaseNames{"hexadecimal", "signed decimal", "unsigned decimal",
-                                                "octal",       "binary",         "character",
-                                                "float",       "float bits"};
-constexpr std::array<const char*, 8> kBaseTags{"HEX", "DEC",  "UDEC", "OCT",
-                                               "BIN", "CHAR", "F",    "F bits"};
 
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The base of the integer column in words, as its head says it.
-QString BaseName(int base) {
-    switch (base) {
-    case 2: return QStringLiteral("binary");
-    case 8: return QStringLiteral("octal");
-    case 10: return QStringLiteral("decimal");
-    default: return QStringLiteral("hex");
-    }
 }
 
 QString LevelText(const QString& tag, const QString& integer, const QString& decimal,
@@ -92,17 +75,8 @@ QString LevelText(const QString& tag, const QString& integer, const QString& dec
 QString LevelSpoken(const LevelSnapshot& level) {
     QString spoken = QStringLiteral("B ") + Utf8(level.integer) + QStringLiteral(", signed ") +
                      Utf8(level.decimal) + QStringLiteral(", F ") + Utf8(level.floating);
-    if (level.partsDiffer) spoken += QStringLiteral(", the two parts differ");
+    if (level.partsDiffer) spoken += QStringLiteral(", ") + QString::fromLatin1(PANEL_PARTS_DIFFER);
     return spoken;
-}
-
-// The character as character mode shows it; the codes without a glyph by their number.
-QString CharacterText(int code) {
-    if (code < 0) return QStringLiteral("none (not 0\u2013255)");
-    if (code == 0) return QStringLiteral("empty (code 0)");
-    if (code < 0x20 || (code >= 0x7F && code < 0xA0))
-        return QStringLiteral("control (code %1)").arg(code);
-    return QChar(code) + QStringLiteral("  (code %1)").arg(code);
 }
 
 // A row reads as static text: its name says which row, its description what it shows, and its
@@ -235,8 +209,8 @@ void CStackPanel::Build() {
     int y = 6 + kLineHeight + 3;
     for (std::size_t i = 0; i < baseRows_.size(); ++i) {
         const int lines = i == BinRow ? 2 : 1;
-        baseRows_[i] = AddRow(right, QString::fromLatin1(kBaseNames[i]), kRightX, y, baseWidth,
-                              lines * kLineHeight);
+        baseRows_[i] = AddRow(right, QString::fromLatin1(PANEL_BASE_NAMES[i]), kRightX, y,
+                              baseWidth, lines * kLineHeight);
         y += lines * (kLineHeight + 1);
     }
 
@@ -246,14 +220,13 @@ void CStackPanel::Build() {
         AddRow(below, QStringLiteral("stack columns"), kLevelsX, y, levelWidth, kLineHeight);
     for (std::size_t i = 0; i < stackRows_.size(); ++i) {
         y += kLineHeight;
-        stackRows_[i] = AddRow(below, QString::fromLatin1(kLevelNames[i]), kLevelsX, y, levelWidth,
-                               kLineHeight);
+        stackRows_[i] = AddRow(below, QString::fromLatin1(PANEL_LEVEL_NAMES[i]), kLevelsX, y,
+                               levelWidth, kLineHeight);
     }
     y += kLineHeight + 4;
     for (std::size_t i = 0; i < registerRows_.size(); ++i) {
-        const QString number = QString::number(static_cast<int>(i), 16).toUpper();
-        registerRows_[i] = AddRow(below, QStringLiteral("register ") + number, kLevelsX, y,
-                                  levelWidth, kLineHeight);
+        registerRows_[i] =
+            AddRow(below, Utf8(PanelRegisterName(i)), kLevelsX, y, levelWidth, kLineHeight);
         y += kLineHeight;
     }
 
@@ -307,13 +280,9 @@ void CStackPanel::Refresh() {
     TakeSnapshot(host_.Engine(), snapshot_);
     const CalcSnapshot& s = snapshot_;
 
-    const int digits = host_.Engine().state.floatDigits;
+    const PanelHeads heads = PanelColumnHeads(s.integerBase, host_.Engine().state.floatDigits);
     const QString header =
-        LevelText(QString(), QStringLiteral("integer, ") + BaseName(s.integerBase),
-                  QStringLiteral("integer, signed"),
-                  digits == 1 ? QStringLiteral("float, 1 place")
-                              : QStringLiteral("float, %1 places").arg(digits),
-                  false);
+        LevelText(QString(), Utf8(heads.integer), Utf8(heads.decimal), Utf8(heads.floating), false);
     stackHeader_->SetText(header, header.simplified());
     // The spoken form is built only for a row whose text changed.
     const auto setLevel = [](CPanelRow* row, const QString& text, const LevelSnapshot& level) {
@@ -322,16 +291,15 @@ void CStackPanel::Refresh() {
     for (std::size_t i = 0; i < stackRows_.size(); ++i) {
         const LevelSnapshot& level = s.stack[i];
         setLevel(stackRows_[i],
-                 LevelText(QString::fromLatin1(kLevelTags[i]), Utf8(level.integer),
+                 LevelText(QString::fromLatin1(PANEL_LEVEL_TAGS[i]), Utf8(level.integer),
                            Utf8(level.decimal), Utf8(level.floating), level.partsDiffer),
                  level);
     }
     for (std::size_t i = 0; i < registerRows_.size(); ++i) {
         const LevelSnapshot& level = s.regs[i];
         setLevel(registerRows_[i],
-                 LevelText(QLatin1Char('R') + QString::number(static_cast<int>(i), 16).toUpper(),
-                           Utf8(level.integer), Utf8(level.decimal), Utf8(level.floating),
-                           level.partsDiffer),
+                 LevelText(Utf8(PanelRegisterTag(i)), Utf8(level.integer), Utf8(level.decimal),
+                           Utf8(level.floating), level.partsDiffer),
                  level);
     }
 
@@ -344,27 +312,20 @@ void CStackPanel::Refresh() {
     }
     const std::array<QString, 8> values{
         Utf8(s.hex),      Utf8(s.decimal),  Utf8(s.unsignedDecimal),
-        Utf8(s.octal),    binary,           CharacterText(s.characterCode),
+        Utf8(s.octal),    binary,           Utf8(PanelCharacterText(s.characterCode)),
         Utf8(s.shortest), Utf8(s.floatBits)};
     for (std::size_t i = 0; i < baseRows_.size(); ++i) {
         const QString text =
-            QString::fromLatin1(kBaseTags[i]).leftJustified(kBaseNameChars) + values[i];
+            QString::fromLatin1(PANEL_BASE_TAGS[i]).leftJustified(kBaseNameChars) + values[i];
         baseRows_[i]->SetText(text, values[i].simplified());
     }
-    const QString entry =
-        QString::fromLatin1(s.entry.data(), static_cast<qsizetype>(s.entry.size()));
-    // The empty entry of a fresh start is no value yet: nothing to point at.
     const bool entryPending = s.typing && !s.entry.empty();
-    baseTitle_->SetText(entryPending ? QStringLiteral("X in every base (committed; entry pending)")
-                                     : QStringLiteral("X in every base"),
+    baseTitle_->SetText(Utf8(PanelBaseTitle(s)),
                         entryPending
                             ? QStringLiteral("an entry is being typed; X is the committed value")
                             : QString());
 
-    bitsTitle_->SetText(s.bitsClickable
-                            ? QStringLiteral("bits of X (click one to flip it)")
-                            : QStringLiteral("bits of X (BIN, OCT, DEC, HEX flip them)"),
-                        QString());
+    bitsTitle_->SetText(Utf8(PanelBitsTitle(s)), QString());
     if (bitField_->isEnabled() != s.bitsClickable) bitField_->setEnabled(s.bitsClickable);
     settingBits_ = true;
     for (std::size_t bit = 0; bit < bitBoxes_.size(); ++bit) {
@@ -372,12 +333,7 @@ void CStackPanel::Refresh() {
     }
     settingBits_ = false;
 
-    QString next;
-    if (entryPending) next = QStringLiteral("Typing \u201C%1\u201D: not yet in X.").arg(entry);
-    if (!s.nextKey.empty()) {
-        if (!next.isEmpty()) next += QLatin1Char('\n');
-        next += Utf8(s.nextKey);
-    }
+    const QString next = Utf8(PanelNextKeyText(s));
     nextKey_->SetText(next, next);
 }
 

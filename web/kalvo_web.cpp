@@ -12,8 +12,10 @@
 #include "calc_session.h"
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
+#include "key_journal.h"
 #include "keyboard_map.h"
 #include "keys.h"
+#include "panel_texts.h"
 #include "snapshot.h"
 #include "state_file.h"
 #include "text_codec.h"
@@ -22,6 +24,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -122,6 +125,8 @@ private:
 struct CWebSession {
     CWebView view;
     CCalcEngine engine{view};
+    /// Each key, typed character, paste and bit flip, for undo, redo and the tape.
+    CKeyJournal journal;
     SessionOptions options;
     StateFileRecord stateFile;
 };
@@ -202,12 +207,14 @@ EMSCRIPTEN_KEEPALIVE void kalvo_start() {
 /// The click of the key with this control number (a disabled key never clicks).
 EMSCRIPTEN_KEEPALIVE void kalvo_click(int controlId) {
     const KeyDef* key = FindKeyById(controlId);
-    if (key != nullptr && key->enabled) key->click(session->engine);
+    if (key != nullptr && key->enabled)
+        session->journal.Perform(session->engine, key->label, key->click);
 }
 
 /// The user changed the display's text by typing.
 EMSCRIPTEN_KEEPALIVE void kalvo_display_update() {
-    session->engine.OnDisplayUpdate();
+    session->journal.Perform(session->engine, "type",
+                             [](CCalcEngine& engine) { engine.OnDisplayUpdate(); });
 }
 
 /// The user toggled the save box.
@@ -228,14 +235,16 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_export() {
 }
 
 /// Reads the file the page put at `path` as the start-up reads the state file (the stamp
-/// checked against its modification time), then shows the result.
+/// checked against its modification time), then shows the result; an undo step and a tape line.
 EMSCRIPTEN_KEEPALIVE void kalvo_import(const char* path) {
-    CCalcEngine& engine = session->engine;
     StateFileRecord imported{path};
-    LoadStateFile(engine, imported);
+    // A step of its own: an undo brings back the machine the page had before it.
+    session->journal.Perform(session->engine, "import", [&imported](CCalcEngine& engine) {
+        LoadStateFile(engine, imported);
+        engine.Push();
+    });
     // The imported state replaces the page's own, so what the reader found stands for it.
     session->stateFile.stateFileUnread = imported.stateFileUnread;
-    engine.Push();
     // The imported copy is done with; a copy whose stamp was refused has been set aside as
     // ".bad" by the reader, and the user's own file stays where it was on their disk.
     std::remove(path);
@@ -298,6 +307,12 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_map() {
     return Reply(json + "]");
 }
 
+/// The keyboard keys' hint as JSON (res/keyboard_map.h): its text and its button's, the window's.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_keyboard_hint() {
+    return Reply("{\"text\":" + JsonString(KEYBOARD_HINT_TEXT) +
+                 ",\"button\":" + JsonString(KEYBOARD_HINT_BUTTON) + '}');
+}
+
 /// The items of "Copy X as" as JSON, in order: each with its title and what it would copy
 /// now (UTF-8), or null when there is nothing to copy in that form.
 EMSCRIPTEN_KEEPALIVE const char* kalvo_copy_forms() {
@@ -328,7 +343,8 @@ EMSCRIPTEN_KEEPALIVE void kalvo_paste_add(const char* piece) {
 EMSCRIPTEN_KEEPALIVE void kalvo_paste() {
     const std::string text = std::move(pasted);
     pasted.clear();
-    session->engine.OnPaste(text);
+    session->journal.Perform(session->engine, "paste",
+                             [&text](CCalcEngine& engine) { engine.OnPaste(text); });
 }
 
 /// The whole machine for the stack panel, as JSON: the engine's snapshot (snapshot.h) with its
@@ -365,13 +381,82 @@ EMSCRIPTEN_KEEPALIVE const char* kalvo_snapshot() {
     json += ",\"code\":" + std::to_string(snapshot.characterCode) + R"(,"bits":")" + bits +
             R"(","clickable":)" + (snapshot.bitsClickable ? "true" : "false") +
             ",\"typing\":" + (snapshot.typing ? "true" : "false") +
-            ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry)) + '}';
+            ",\"entry\":" + JsonString(Latin1ToUtf8(snapshot.entry));
+    // The panel's words, as the window's panel shows them (panel_texts.h).
+    const PanelHeads heads =
+        PanelColumnHeads(snapshot.integerBase, session->engine.state.floatDigits);
+    json += ",\"heads\":[" + JsonString(heads.integer) + ',' + JsonString(heads.decimal) + ',' +
+            JsonString(heads.floating) + "],\"baseTitle\":" + JsonString(PanelBaseTitle(snapshot)) +
+            ",\"bitsTitle\":" + JsonString(PanelBitsTitle(snapshot)) +
+            ",\"charText\":" + JsonString(PanelCharacterText(snapshot.characterCode)) +
+            ",\"next\":" + JsonString(PanelNextKeyText(snapshot)) + '}';
     return Reply(json);
+}
+
+/// The panel's fixed words as JSON (panel_texts.h): the levels' and registers' tags and names
+/// as [tag, name] pairs, the rows of X in every base likewise, and the mark's meaning.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_panel_labels() {
+    const auto pair = [](const std::string& tag, const std::string& name) {
+        return '[' + JsonString(tag) + ',' + JsonString(name) + ']';
+    };
+    std::string json = "{\"levels\":[";
+    for (std::size_t i = 0; i < PANEL_LEVEL_TAGS.size(); ++i) {
+        if (i > 0) json += ',';
+        json += pair(PANEL_LEVEL_TAGS[i], PANEL_LEVEL_NAMES[i]);
+    }
+    json += "],\"registers\":[";
+    for (std::size_t i = 0; i < REGISTER_COUNT; ++i) {
+        if (i > 0) json += ',';
+        json += pair(PanelRegisterTag(i), PanelRegisterName(i));
+    }
+    json += "],\"bases\":[";
+    for (std::size_t i = 0; i < PANEL_BASE_ROWS; ++i) {
+        if (i > 0) json += ',';
+        json += pair(PANEL_BASE_TAGS[i], PANEL_BASE_NAMES[i]);
+    }
+    return Reply(json + "],\"differ\":" + JsonString(PANEL_PARTS_DIFFER) + '}');
 }
 
 /// A click on bit N of the panel's bit field: flips that bit of X where the mode allows it.
 EMSCRIPTEN_KEEPALIVE void kalvo_toggle_bit(int bit) {
-    session->engine.OnToggleBit(bit);
+    session->journal.Perform(session->engine, "bit:" + std::to_string(bit),
+                             [bit](CCalcEngine& engine) { engine.OnToggleBit(bit); });
+}
+
+/// Undo and Redo of the menu and the shortcuts: the machine and the display as they were, the
+/// tape marked; with nothing to undo or redo, the plain beep.
+EMSCRIPTEN_KEEPALIVE void kalvo_undo() {
+    session->journal.Undo(session->engine);
+}
+
+EMSCRIPTEN_KEEPALIVE void kalvo_redo() {
+    session->journal.Redo(session->engine);
+}
+
+/// The steps there are to undo and to redo, as JSON, for the menu's greyed items.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_undo_steps() {
+    const CUndoHistory& history = session->journal.History();
+    return Reply("{\"undo\":" + std::to_string(history.UndoSteps()) +
+                 ",\"redo\":" + std::to_string(history.RedoSteps()) + '}');
+}
+
+/// The tape as JSON: how many lines were ever added, the count of mark changes (a view draws
+/// every line again when it grows), the serial number of the oldest line kept, and the lines
+/// from serial number `from` on (from the oldest kept when that is gone), each as the window's
+/// pane shows it (TapeLineText: key, display and mode apart by tabs, "(undone)" after an undone
+/// step), UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* kalvo_tape(double from) {
+    const CTapeLog& tape = session->journal.Tape();
+    const std::uint64_t first = tape.Added() - tape.Size();
+    const auto start = static_cast<std::uint64_t>(from < 0 ? 0 : from);
+    std::string json = "{\"added\":" + std::to_string(tape.Added()) +
+                       ",\"marks\":" + std::to_string(tape.MarkChanges()) +
+                       ",\"first\":" + std::to_string(first) + ",\"lines\":[";
+    for (std::uint64_t serial = start > first ? start : first; serial < tape.Added(); ++serial) {
+        if (json.back() != '[') json += ',';
+        json += JsonString(TapeLineText(tape.Line(static_cast<std::size_t>(serial - first))));
+    }
+    return Reply(json + "]}");
 }
 
 /// 1 while the calculator is in character mode, where a printable key types into the display.

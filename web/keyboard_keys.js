@@ -13,6 +13,7 @@
 (globalThis.kalvoFeatures = globalThis.kalvoFeatures || []).push(class CKeyboardKeys {
     constructor(host) {
         this.host = host;
+        host.keyboardKeys = this; // the hint (keyboard_hint.js) turns it on
         this.map = JSON.parse(host.call("kalvo_keyboard_map", "string")());
         this.charMode = host.call("kalvo_char_mode", "number");
         this.on = host.setting("keyboard");

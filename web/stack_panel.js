@@ -11,6 +11,7 @@
     constructor(host) {
         this.host = host;
         this.snapshot = host.call("kalvo_snapshot", "string");
+        this.labels = host.call("kalvo_panel_labels", "string");
         this.toggleBit = host.call("kalvo_toggle_bit", null, ["number"]);
         this.shown = false;
         this.element = null;
@@ -48,6 +49,10 @@
             if (text !== undefined) element.textContent = text;
             return element;
         };
+        // The rows' tags and names, and every text below, are the window's (the engine's
+        // panel_texts.h).
+        const labels = JSON.parse(this.labels());
+        this.differ = labels.differ;
         const panel = this.element = make("section");
         panel.id = "panel";
         panel.setAttribute("aria-label", "stack and registers");
@@ -57,10 +62,9 @@
         this.baseTitle = make("h2", "panel-title", "X in every base");
         const baseTable = make("table", "bases");
         this.baseCells = {};
-        for (const [key, tag, name] of [["hex", "HEX", "hexadecimal"], ["decimal", "DEC", "signed decimal"],
-                                        ["udec", "UDEC", "unsigned decimal"], ["octal", "OCT", "octal"],
-                                        ["binary", "BIN", "binary"], ["char", "CHAR", "character"],
-                                        ["shortest", "F", "float"], ["floatBits", "F bits", "float bits"]]) {
+        const baseKeys = ["hex", "decimal", "udec", "octal", "binary", "char", "shortest", "floatBits"];
+        for (const [i, [tag, name]] of labels.bases.entries()) {
+            const key = baseKeys[i];
             const row = baseTable.insertRow();
             const head = make("th", "", tag);
             head.scope = "row";
@@ -106,7 +110,7 @@
         const table = make("table", "levels");
         table.setAttribute("aria-label", "stack and registers");
         const head = table.createTHead().insertRow();
-        this.headCells = ["", "B", "B signed", "F", ""].map((text) => {
+        this.headCells = ["", "", "", "", ""].map((text) => {
             const cell = make("th", "", text);
             cell.scope = "col";
             head.append(cell);
@@ -121,13 +125,8 @@
             row.append(cell);
             return [row.insertCell(), row.insertCell(), row.insertCell(), row.insertCell()];
         };
-        this.stackRows = [["X", "X"], ["Y", "Y"], ["Z", "Z"], ["T", "T"], ["5th", "fifth level"]]
-            .map(([tag, name]) => addRow(tag, name));
-        this.registerRows = [];
-        for (let i = 0; i < 16; ++i) {
-            const number = i.toString(16).toUpperCase();
-            this.registerRows.push(addRow(`R${number}`, `register ${number}`));
-        }
+        this.stackRows = labels.levels.map(([tag, name]) => addRow(tag, name));
+        this.registerRows = labels.registers.map(([tag, name]) => addRow(tag, name));
         body.rows[5].className = "first-register";
         levels.append(table);
 
@@ -141,15 +140,13 @@
         const set = (element, text) => {
             if (element.textContent !== text) element.textContent = text;
         };
-        const baseName = { 2: "BIN", 8: "OCT", 10: "DEC", 16: "HEX" }[s.base];
-        set(this.headCells[1], `B ${baseName}`);
-        set(this.headCells[3], `F, ${s.places} places`);
+        s.heads.forEach((text, i) => set(this.headCells[i + 1], text));
         const setLevel = (cells, level) => {
             set(cells[0], level[0]);
             set(cells[1], level[1]);
             set(cells[2], level[2]);
             set(cells[3], level[3] ? "\u2260" : "");
-            cells[3].title = level[3] ? "the two parts differ" : "";
+            cells[3].title = level[3] ? this.differ : "";
         };
         s.stack.forEach((level, i) => setLevel(this.stackRows[i], level));
         s.regs.forEach((level, i) => setLevel(this.registerRows[i], level));
@@ -157,12 +154,9 @@
         for (const key of ["hex", "decimal", "udec", "octal", "binary", "shortest", "floatBits"]) {
             set(this.baseCells[key], s[key]);
         }
-        set(this.baseCells.char, CStackPanel.characterText(s.code));
-        // The empty entry of a fresh start is no value yet: nothing to point at.
-        const entryPending = s.typing && s.entry !== "";
-        set(this.baseTitle, entryPending ? "X in every base (committed; entry pending)" : "X in every base");
-        set(this.bitsTitle, s.clickable ? "bits of X (click one to flip it)"
-            : "bits of X (BIN, OCT, DEC, HEX flip them)");
+        set(this.baseCells.char, s.charText);
+        set(this.baseTitle, s.baseTitle);
+        set(this.bitsTitle, s.bitsTitle);
         const bits = BigInt(`0x${s.bits}`);
         for (let bit = 0; bit < 64; ++bit) {
             const box = this.bitBoxes[bit];
@@ -170,17 +164,6 @@
             if (box.checked !== on) box.checked = on;
             if (box.disabled === s.clickable) box.disabled = !s.clickable;
         }
-        const next = [];
-        if (entryPending) next.push(`Typing \u201C${s.entry}\u201D: not yet in X.`);
-        if (s.nextKey) next.push(s.nextKey);
-        set(this.nextKey, next.join("\n"));
-    }
-
-    /// The character as character mode shows it; the codes without a glyph by their number.
-    static characterText(code) {
-        if (code < 0) return "none (not 0\u2013255)";
-        if (code === 0) return "empty (code 0)";
-        if (code < 0x20 || (code >= 0x7f && code < 0xa0)) return `control (code ${code})`;
-        return `${String.fromCharCode(code)}  (code ${code})`;
+        set(this.nextKey, s.next);
     }
 });

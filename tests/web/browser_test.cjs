@@ -10,6 +10,8 @@
 //    The keyboard map key for key against kalvo-keys, the setting and the browser's keys it takes.
 //    Copy in every form and paste against kalvo-keys, the clipboard granted and refused.
 //    The stack panel after sequences and bit clicks against kalvo-keys --json.
+//    Undo and redo from the menu and the shortcuts against kalvo-keys' undo and redo; the tape;
+//    the keyboard keys' hint.
 //    A phone's layout at 390 x 844, the desktop's as the template, the contrast of every text in
 //    the light and dark themes, the live region's words after each key.
 // 3. The state kept across a reload while the save box is ticked, and gone once it is clear.
@@ -537,6 +539,7 @@ const PANEL_ROWS = [
     "DEC 1 2 3 4 5",
     "f FLO 5 \u20AC ENTER f FLO",
     "DEC 6 5 f HEX",
+    "f FLO 1 BIN 1 1",
     "DEC 9 bit:0 bit:1 ENTER ENTER ENTER 1 CHS f A STO F",
 ];
 
@@ -562,6 +565,7 @@ async function panelState(page) {
             .map((r) => [r.cells[0].textContent, r.cells[1].textContent]));
         return {
             levels: rows.map((r) => [...r.cells].map((c) => c.textContent)),
+            heads: [...document.querySelectorAll("#panel table.levels thead th")].map((c) => c.textContent),
             bases,
             bits: [...Array(64).keys()].filter((b) =>
                 document.querySelector(`#panel input[aria-label="bit ${b}"]`).checked),
@@ -601,6 +605,13 @@ async function stackPanel(context, url) {
             assert.equal(escapeField(fromPictures(state.display)), escapeField(machine.display));
             const b = machine.exactB;
             const levels = [...machine.stack, ...machine.registers];
+            // The window's words (its panel test): the integer column in the mode's base (hex in
+            // the float and character modes), the float column with the decimals in force.
+            const word = { BIN: "binary", OCT: "octal", DEC: "decimal", HEX: "hex" }[machine.modeText] || "hex";
+            const places = machine.floatDigits === 1 ? "float, 1 place" : `float, ${machine.floatDigits} places`;
+            assert.deepEqual(got.heads, ["", `integer, ${word}`, "integer, signed", places, ""], "column heads");
+            assert.deepEqual(got.levels.map((cells) => cells[0]),
+                             ["X", "Y", "Z", "T", "5th", ...[...Array(16).keys()].map((i) => `R${i.toString(16).toUpperCase()}`)]);
             assert.deepEqual(got.levels.map((cells) => cells[2]), b, "B signed of every level");
             assert.deepEqual(got.levels.map((cells) => cells[4] === "\u2260"),
                              levels.map((level, i) => Number(BigInt(b[i])) !== level.F), "marks");
@@ -786,6 +797,253 @@ async function contrast(browser, url) {
     console.log("contrast: every text 4.5:1 or more in the light and the dark theme");
 }
 
+// Undo and redo after each sequence, token by token, against kalvo-keys' undo and redo: once
+// through the menu (an item is greyed exactly where kalvo-keys beeps for nothing to undo or
+// redo), once through Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y with the keyboard keys on (there the beep
+// is the engine's, as in kalvo-keys). bit:N clicks the panel's box; each key, typed character
+// and bit flip is one step.
+const UNDO_ROWS = [
+    "undo redo",
+    "DEC 1 2 undo",
+    "DEC 1 2 + undo undo redo",
+    "DEC 4 2 undo undo undo undo redo redo 7 redo",
+    "HEX F F ENTER 3 bit:63 undo bit:0 undo redo",
+    "DEC 5 ENTER 3 x<>y undo redo redo",
+    "f FLO 3 undo undo redo",
+    "DEC 9 STO 4 undo undo RCL 4",
+    "f HEX type:q undo redo",
+];
+
+/// Undo or redo as a person does it: the menu's item, or its shortcut. The menu's answer is
+/// "greyed" when the item cannot be clicked.
+async function undoRedo(page, token, byKeys) {
+    if (byKeys) {
+        const chord = token === "undo" ? "Control+z" : ["Control+Shift+Z", "Control+y"][redoChord++ % 2];
+        await page.keyboard.press(chord);
+        return null;
+    }
+    await page.getByRole("button", { name: "Menu" }).click();
+    const item = page.getByRole("menuitem", { name: token === "undo" ? "Undo" : "Redo" });
+    if (await item.isDisabled()) {
+        await page.keyboard.press("Escape");
+        return "greyed";
+    }
+    await item.click();
+    return null;
+}
+let redoChord = 0;
+
+async function undoSteps(context, url) {
+    await context.addInitScript(() => {
+        if (location.search.startsWith("?fresh")) {
+            localStorage.clear();
+            localStorage.setItem("kalvo.panel", "1");
+            if (location.search === "?fresh-keys") localStorage.setItem("kalvo.keyboard", "1");
+        }
+    });
+    const page = await freshPage(context, `${url}?fresh`);
+    const centres = await keyCentres(page);
+    let failures = 0;
+    let runs = 0;
+    for (const byKeys of [false, true]) {
+        for (const row of UNDO_ROWS) {
+            const keys = row.split(" ");
+            await page.goto(`${url}?fresh${byKeys ? "-keys" : ""}`);
+            await page.waitForSelector("body[data-ready]", { state: "attached" });
+            const seen = [];
+            let beeps = 0;
+            for (const token of keys) {
+                let greyed = null;
+                if (token === "undo" || token === "redo") greyed = await undoRedo(page, token, byKeys);
+                else if (token.startsWith("bit:")) {
+                    await page.getByRole("checkbox", { name: `bit ${token.slice(4)}`, exact: true }).click();
+                } else await perform(page, centres, token);
+                const state = await controlState(page);
+                seen.push([token, escapeField(fromPictures(state.display)), state.mode, state.prefix,
+                           greyed || String(state.beeps - beeps)].join("\t"));
+                beeps = state.beeps;
+            }
+            // The menu cannot be used where there is nothing to undo or redo: its item is greyed
+            // where kalvo-keys beeps.
+            const expected = expectedTrace(keys).map((line) => {
+                const fields = line.split("\t");
+                if (!byKeys && (fields[0] === "undo" || fields[0] === "redo") && fields[4] === "1") fields[4] = "greyed";
+                return fields.join("\t");
+            });
+            ++runs;
+            try {
+                assert.deepEqual(seen, expected);
+            } catch (error) {
+                ++failures;
+                console.error(`FAIL undo ${byKeys ? "by keys" : "from the menu"}: ${row}\n${error.message}`);
+            }
+        }
+    }
+    console.log(`undo and redo: ${runs - failures} of ${runs} sequences as kalvo-keys (the menu and the shortcuts)`);
+    assert.equal(failures, 0, "undo and redo differ from kalvo-keys");
+    // Without the keyboard keys, Ctrl+Z is no undo.
+    await page.goto(`${url}?fresh`);
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    await perform(page, centres, "7");
+    await page.keyboard.press("Control+z");
+    assert.equal((await controlState(page)).display, "7");
+    await page.close();
+}
+
+// The tape's lines after each sequence: per key its label, the display and the mode after it as
+// kalvo-keys --trace gives them, "(undone)" after a step an undo took back and no redo gave back;
+// undo and redo add no line. Every key of these sequences changes the machine, so each is a step.
+const TAPE_ROWS = [
+    "DEC 1 2 + undo",
+    "DEC 4 2 ENTER undo undo redo 7 undo",
+    "HEX F ENTER bit:4 undo undo redo",
+    "f FLO 3 \u00F7",
+];
+
+function expectedTape(keys) {
+    const trace = expectedTrace(keys).filter((l) => !l.startsWith("message\t")).map((l) => l.split("\t"));
+    const lines = [];
+    const undoable = [];
+    let redoable = [];
+    keys.forEach((token, i) => {
+        if (token === "undo") {
+            if (undoable.length > 0) {
+                const line = undoable.pop();
+                line.undone = true;
+                redoable.push(line);
+            }
+        } else if (token === "redo") {
+            if (redoable.length > 0) {
+                const line = redoable.pop();
+                line.undone = false;
+                undoable.push(line);
+            }
+        } else {
+            const line = { key: ALIASES[token] || token, display: trace[i][1], mode: trace[i][2], undone: false };
+            lines.push(line);
+            undoable.push(line);
+            redoable = [];
+        }
+    });
+    return lines.map((l) => [l.key, l.display, l.mode, ...(l.undone ? ["(undone)"] : [])].join("\t"));
+}
+
+async function tapePane(context, url) {
+    await context.addInitScript(() => {
+        if (location.search === "?fresh") {
+            localStorage.clear();
+            localStorage.setItem("kalvo.panel", "1");
+        }
+    });
+    const page = await freshPage(context, `${url}?fresh`);
+    assert.equal(await page.locator("#tape").count(), 0); // hidden at first: no pane at all
+    const centres = await keyCentres(page);
+    await perform(page, centres, "5"); // a key before the pane is shown is on it too
+    await page.getByRole("button", { name: "Menu" }).click();
+    await page.getByRole("menuitemcheckbox", { name: "Show the tape" }).click();
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.tape")), "1");
+    const tapeLines = () => page.evaluate(() =>
+        [...document.querySelectorAll("#tape .tape-lines > div")].map((d) => ({
+            text: d.textContent.replace(/\n$/, ""), struck: d.classList.contains("undone") })));
+    assert.deepEqual((await tapeLines()).map((l) => l.text), expectedTape(["5"]));
+    let failures = 0;
+    await page.goto(url);
+    await page.waitForSelector("#tape:not([hidden])");
+    const shownCentres = await keyCentres(page); // the keys where they are with the tape shown
+    for (const row of TAPE_ROWS) {
+        const keys = row.split(" ");
+        await page.goto(url); // the tape is remembered, and empty on a new visit
+        await page.waitForSelector("#tape:not([hidden])");
+        assert.deepEqual(await tapeLines(), []);
+        for (const token of keys) {
+            if (token === "undo" || token === "redo") await undoRedo(page, token, false);
+            else if (token.startsWith("bit:")) {
+                await page.getByRole("checkbox", { name: `bit ${token.slice(4)}`, exact: true }).click();
+            } else await perform(page, shownCentres, token);
+        }
+        const got = await tapeLines();
+        try {
+            assert.deepEqual(got.map((l) => l.text.split("\t").map((f, i) => (i === 1 ? escapeField(f) : f)).join("\t")),
+                             expectedTape(keys));
+            assert.deepEqual(got.map((l) => l.struck), got.map((l) => l.text.endsWith("\t(undone)")), "undone lines struck");
+        } catch (error) {
+            ++failures;
+            console.error(`FAIL tape after ${row}\n${error.message}`);
+        }
+    }
+    console.log(`tape: ${TAPE_ROWS.length - failures} of ${TAPE_ROWS.length} sequences with kalvo-keys' displays and the undone marks`);
+    assert.equal(failures, 0, "the tape differs");
+    // Hidden from the menu, it stays hidden.
+    await page.getByRole("button", { name: "Menu" }).click();
+    await page.getByRole("menuitemcheckbox", { name: "Show the tape" }).click();
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    assert.equal(await page.locator("#tape").count(), 0);
+    await page.close();
+}
+
+// The keyboard keys' hint: with them off, the first keypad character typed outside character
+// mode shows it under the display, once per visit; it takes no focus, changes nothing the key
+// did, goes on the next click, and its button turns the keyboard keys on.
+async function keyboardHint(context, url) {
+    await context.addInitScript(() => {
+        if (location.search === "?fresh") localStorage.clear();
+    });
+    const page = await freshPage(context, `${url}?fresh`);
+    const centres = await keyCentres(page);
+    const hint = page.locator("#keyboard-hint");
+    const focused = () => page.evaluate(() => document.activeElement &&
+        (document.activeElement.getAttribute("aria-label") || document.activeElement.id || document.activeElement.tagName));
+    const visible = async () => (await hint.count()) > 0 && hint.isVisible();
+    // Character mode: typing is what it does there, no hint.
+    await perform(page, centres, "f");
+    await perform(page, centres, "HEX");
+    await perform(page, centres, "type:q");
+    assert.equal(await visible(), false, "no hint in character mode");
+    await perform(page, centres, "DEC"); // out of character mode again
+    await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+    const before = await controlState(page);
+    const focusBefore = await focused();
+    await page.keyboard.type("5");
+    assert.equal(await visible(), true, "the hint after a keypad character");
+    assert.equal(await hint.getByRole("button", { name: "Turn keyboard keys on" }).count(), 1);
+    // The window's words: both read them from res/keyboard_map.h.
+    const header = fs.readFileSync(path.join(root, "res/keyboard_map.h"), "utf8");
+    assert.equal(await hint.locator("span").textContent(), /KEYBOARD_HINT_TEXT\[\] =\s*"([^"]*)"/.exec(header)[1]);
+    const after = await controlState(page);
+    assert.deepEqual({ ...after, displayFocused: before.displayFocused }, before, "the key did what it always did");
+    assert.equal(await focused(), focusBefore, "the hint takes no focus");
+    // The next click ends it; the click itself still acts (a key of the bottom row, away from
+    // the note).
+    await perform(page, centres, "0");
+    assert.equal(await visible(), false, "gone after a click");
+    assert.equal((await controlState(page)).display, "0");
+    await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+    await page.keyboard.type("5");
+    assert.equal(await visible(), false, "once per visit");
+    // A new visit shows it again; its button turns the keyboard keys on, without the focus.
+    await page.reload();
+    await page.waitForSelector("body[data-ready]", { state: "attached" });
+    await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+    await page.keyboard.type("x"); // not a keypad character
+    assert.equal(await visible(), false, "no hint for a character that is no key");
+    await page.keyboard.type("a");
+    assert.equal(await visible(), true);
+    const focusNow = await focused();
+    await hint.getByRole("button", { name: "Turn keyboard keys on" }).click();
+    assert.equal(await visible(), false);
+    assert.equal(await focused(), focusNow, "the button takes no focus");
+    assert.equal(await page.evaluate(() => localStorage.getItem("kalvo.keyboard")), "1");
+    await page.getByRole("button", { name: "Menu" }).click();
+    assert.equal(await page.getByRole("menuitemcheckbox", { name: "Keyboard keys" }).getAttribute("aria-checked"), "true");
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "ENTER", exact: true }).focus();
+    await page.keyboard.type("3"); // now a key
+    assert.equal((await controlState(page)).display, "3");
+    await page.close();
+    console.log("keyboard hint: shown once, no focus taken, gone on a click, its button turns the keys on");
+}
+
 /// The polite live region says the display's text after each key, with a changed mode or prefix.
 async function readAloud(context, url) {
     const page = await freshPage(context, url);
@@ -900,6 +1158,14 @@ async function exportImport(context, url, folder) {
     await page.getByRole("button", { name: "B", exact: true }).click();
     await page.getByRole("button", { name: "+", exact: true }).click();
     assert.equal(await page.inputValue("#display"), "E");
+    // The import is an undo step of its own: the three keys undone, then the import, the
+    // fresh page's machine is back.
+    for (let i = 0; i < 3; ++i) assert.equal(await undoRedo(page, "undo", false), null);
+    assert.equal(await page.inputValue("#display"), "7");
+    assert.equal(await page.textContent("#mode"), "HEX");
+    assert.equal(await undoRedo(page, "undo", false), null);
+    assert.equal(await page.textContent("#mode"), "FLOT");
+    assert.equal(await undoRedo(page, "undo", false), "greyed");
     await page.close();
 
     // A file kalvo-keys wrote, imported: DEC 1234 with the point.
@@ -984,6 +1250,9 @@ async function offline(browser, webDir) {
         ["keyboard keys", (context) => keyboardKeys(context, server.url)],
         ["clipboard", () => clipboard(browser, server.url)],
         ["stack panel", (context) => stackPanel(context, server.url)],
+        ["undo", (context) => undoSteps(context, server.url)],
+        ["tape", (context) => tapePane(context, server.url)],
+        ["keyboard hint", (context) => keyboardHint(context, server.url)],
         ["layouts", () => layouts(browser, server.url)],
         ["contrast", () => contrast(browser, server.url)],
         ["read aloud", (context) => readAloud(context, server.url)],
