@@ -122,6 +122,7 @@ pid_t StartOverRefusedFile(const QTemporaryDir& config) {
     variables.push_back("XDG_CONFIG_HOME=" + config.path().toStdString());
     variables.emplace_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
+    envp.reserve(variables.size() + 1);
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
