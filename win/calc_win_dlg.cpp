@@ -60,13 +60,17 @@ HWND CWinCalcDlg::Create(HINSTANCE instance) {
 int CWinCalcDlg::Run() {
     MSG message;
     while (!closed_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (TranslateClipboardKey(message)) continue;
+        if (PreTranslate(message)) continue;
         if (!::IsDialogMessageW(window_, &message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
     }
     return 0;
+}
+
+bool CWinCalcDlg::PreTranslate(const MSG& message) {
+    return TranslateClipboardKey(message) || keyboard_.Translate(message);
 }
 
 // Ctrl+V pastes a number, never typing into the display; Ctrl+C copies X unless the display
@@ -178,6 +182,7 @@ INT_PTR CWinCalcDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     case WM_CLOSE: OnCancel(); return TRUE;
+    case WM_TIMER: return keyboard_.OnTimer(wParam) ? TRUE : FALSE;
     case WM_CONTEXTMENU: ShowContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return TRUE;
     default: return FALSE;
     }
@@ -193,6 +198,10 @@ void CWinCalcDlg::OnCommand(int id, int code) {
         if (code == EN_CHANGE && !pushing_) engine_.OnDisplayUpdate();
         return;
     }
+    if (id == CMD_KEYBOARD_KEYS) {
+        keyboard_.SetOn(!keyboard_.IsOn());
+        return;
+    }
     if (CClipboardMenu::Run(id, engine_, window_)) return;
     if (code != BN_CLICKED) return;
     if (id == IDC_SAVE) {
@@ -206,6 +215,8 @@ void CWinCalcDlg::ShowContextMenu(POINT where) {
     HMENU menu = ::CreatePopupMenu();
     CClipboardMenu::AddMenuItems(menu, engine_);
     ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    keyboard_.AddMenuItem(menu);
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(menu, MF_STRING, CMD_ABOUT, Utf8ToWide(IDS_ABOUTBOX).c_str());
     if (where.x == -1 && where.y == -1) { // from the keyboard
         RECT rect;
@@ -218,7 +229,7 @@ void CWinCalcDlg::ShowContextMenu(POINT where) {
     if (chosen == static_cast<int>(CMD_ABOUT))
         ShowAbout();
     else if (chosen != 0)
-        CClipboardMenu::Run(chosen, engine_, window_);
+        OnCommand(chosen, BN_CLICKED);
 }
 
 bool CWinCalcDlg::OnCancel() {

@@ -8,6 +8,7 @@
 #include "calc_engine.h"
 #include "calc_session.h"
 #include "calc_view.h"
+#include "keyboard_keys.h"
 
 #include <windows.h>
 // windows.h names MessageBoxW so; the view's MessageBox is the engine's call, and the window
@@ -37,6 +38,11 @@ public:
 
     HWND Window() const { return window_; }
     CCalcEngine& Engine() { return engine_; }
+    /// The keyboard keys (the right-click menu's setting).
+    CWinKeyboardKeys& KeyboardKeys() { return keyboard_; }
+    /// Takes a message of the window's loop before the dialog does (the clipboard's Ctrl keys,
+    /// the keyboard keys); true when it was used.
+    bool PreTranslate(const MSG& message);
     /// True once the close flow has ended the window.
     bool Closed() const { return closed_; }
 
@@ -79,6 +85,7 @@ private:
     CCalcEngine engine_{*this};
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
+    CWinKeyboardKeys keyboard_{engine_, window_};
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     bool pushing_ = false; ///< a push is setting the display: not the user's typing

@@ -34,6 +34,33 @@ if ! cmp -s "$work/expected" "$work/actual"; then
 fi
 echo "window: $(wc -l <"$work/keys") key lines, $(wc -l <"$work/expected") trace lines compared"
 
+# The keyboard keys, switched on: each keyboard line shows, key after key, what its clicks show
+# in kalvo-keys (the fields after each line's token).
+grep -v -e '^#' -e '^$' "$(dirname "$0")/window_keyboard.keys" >"$work/keyboard"
+cut -f1 "$work/keyboard" >"$work/keyboard.keys"
+cut -f2 "$work/keyboard" | while IFS= read -r keys; do
+    # shellcheck disable=SC2086
+    "$linux" --trace $keys
+done | cut -f2- >"$work/keyboard.expected"
+"$wine_run" "$trace" --keyboard on <"$work/keyboard.keys" | cut -f2- >"$work/keyboard.actual" || {
+    failures=$((failures + 1))
+    echo "window_trace --keyboard on failed"
+}
+if ! cmp -s "$work/keyboard.expected" "$work/keyboard.actual"; then
+    failures=$((failures + 1))
+    echo "the keyboard keys' trace differs from kalvo-keys' clicks:"
+    diff "$work/keyboard.expected" "$work/keyboard.actual" | head -n 20
+fi
+# Switched off (the default), the same keys click nothing: after every key of every line the
+# window shows what a fresh one shows (one line), with no beep.
+"$wine_run" "$trace" <"$work/keyboard.keys" | cut -f2- | sort -u >"$work/keyboard.off"
+if [ "$(wc -l <"$work/keyboard.off")" -ne 1 ] || [ "$(cut -f4 "$work/keyboard.off")" != 0 ]; then
+    failures=$((failures + 1))
+    echo "with the keyboard keys off, keys still acted:"
+    head -n 5 "$work/keyboard.off"
+fi
+echo "keyboard: $(wc -l <"$work/keyboard.keys") key lines, $(wc -l <"$work/keyboard.expected") trace lines compared"
+
 # The close flow writes the file; the Linux runner reads it back.
 printf 'DEC 4 2 ENTER 7 save\n' | "$wine_run" "$trace" --state "Z:$work/kalvo.ini" >/dev/null ||
     { failures=$((failures + 1)); echo "window_trace --state failed"; }
