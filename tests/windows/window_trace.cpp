@@ -9,10 +9,13 @@
 // "key:7"): a named key or a Ctrl combination as its WM_KEYDOWN, a character as the WM_CHAR it
 // types (WM_SYSCHAR with Alt), through the window's own message filter.
 //
-//   window_trace [--state FILE] [--close escape|box] [--shot FILE.bmp] [--keyboard on]
+//   window_trace [--state FILE] [--close escape|box] [--shot FILE.bmp] [--keyboard on|off]
 //                <KEY-LINES
 // --state: each run starts on FILE and ends with the window's close flow, started by Escape
 // (the default) or by the close box (--close box).
+// A token menu:keyboard or menu:flash picks the right-click menu's setting; while the display
+// flashes after a beep, a line "flash" comes before the key's line.
+// --keyboard on|off: the keyboard keys for this run, over the settings file's choice.
 // --shot: after the first line, the window's picture as a BMP.
 #include "calc_win_dlg.h"
 #include "clipboard_menu.h"
@@ -39,9 +42,9 @@ public:
     int beeps = 0;
     std::vector<std::string> boxes;
 
-    void Beep() override { ++beeps; }
-
 protected:
+    void Sound() override { ++beeps; }
+
     int RunMessageBox(const std::wstring& text, unsigned type) override {
         boxes.push_back(kalvo::WideToUtf8(text));
         return (type & MB_YESNO) == MB_YESNO ? 101 : IDOK; // "Stay open"
@@ -170,7 +173,7 @@ int main(int argc, char** argv) {
     kalvo::SessionOptions options;
     std::string shot;
     bool closeBox = false;
-    bool keyboard = false;
+    std::optional<bool> keyboard; // else the settings file's
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--state") {
             options.useStateFile = true;
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "window_trace: the dialog could not be created\n");
             return 2;
         }
-        dialog.KeyboardKeys().SetOn(keyboard);
+        if (keyboard) dialog.KeyboardKeys().SetOn(*keyboard);
         // Shown only for the picture: without a window manager, wine waits on the X server
         // for every window that is shown, and clicks need no visible window.
         if (!shot.empty()) {
@@ -218,7 +221,12 @@ int main(int argc, char** argv) {
             int id = 0;
             const int before = dialog.beeps;
             HWND display = ::GetDlgItem(window, kalvo::IDC_DISPLAY);
-            if (token.starts_with("key:")) {
+            if (token == "menu:keyboard" || token == "menu:flash") {
+                // The right-click menu's settings, as their commands.
+                const int command =
+                    token == "menu:keyboard" ? kalvo::CMD_KEYBOARD_KEYS : kalvo::CMD_FLASH;
+                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+            } else if (token.starts_with("key:")) {
                 PressKey(dialog, token.substr(4));
             } else if (token.starts_with("copy:") || token.starts_with("paste:")) {
                 // The right-click menu's commands (and Ctrl+C's), through the clipboard.
@@ -273,6 +281,7 @@ int main(int argc, char** argv) {
             if (id != 0) ::SendDlgItemMessageW(window, id, BM_CLICK, 0, 0);
             Pump(dialog);
             flushBoxes();
+            if (dialog.Flash().Flashing()) out += "flash\n"; // only while its setting is on
             out += kalvo::EscapeToken(token) + "\t" +
                    kalvo::EscapeField(ControlText(window, kalvo::IDC_DISPLAY)) + "\t" +
                    kalvo::EscapeField(ControlText(window, kalvo::IDC_MODE)) + "\t" +
