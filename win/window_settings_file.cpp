@@ -36,9 +36,8 @@ void CWinWindowSettings::SetValue(const char* key, bool value) {
     }
     if (const std::size_t slash = path_.find_last_of(L"\\/"); slash != std::wstring::npos)
         ::CreateDirectoryW(path_.substr(0, slash).c_str(), nullptr); // there already: no harm
-    ::WritePrivateProfileStringW(Utf8ToWide(WINDOW_SETTINGS_GROUP).c_str(),
-                                 Utf8ToWide(key).c_str(), value ? L"true" : L"false",
-                                 path_.c_str());
+    ::WritePrivateProfileStringW(Utf8ToWide(WINDOW_SETTINGS_GROUP).c_str(), Utf8ToWide(key).c_str(),
+                                 value ? L"true" : L"false", path_.c_str());
 }
 
 } // namespace kalvo
