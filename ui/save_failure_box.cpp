@@ -12,15 +12,7 @@ namespace kalvo {
 QString SaveFailureText(const SaveOutcome& outcome, bool deleting) {
     const QString path = QFile::decodeName(outcome.path.c_str());
     const QString reason = QString::fromLocal8Bit(outcome.reason.c_str());
-    if (deleting) {
-        return QStringLiteral("The state file %1 could not be removed: %2.\n\n"
-                              "Close anyway and leave it in place, or stay open and try again?")
-            .arg(path, reason);
-    }
-    return QStringLiteral("The calculator's state could not be saved to %1: %2.\n\n"
-                          "Close anyway and lose it, or stay open and close again once the file "
-                          "can be written? The state stays in memory.")
-        .arg(path, reason);
+    return QString::fromUtf8(deleting ? REMOVE_FAILED_TEXT : SAVE_FAILED_TEXT).arg(path, reason);
 }
 
 bool AskCloseAnyway(QWidget* parent, const SaveOutcome& outcome, bool deleting,

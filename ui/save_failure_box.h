@@ -5,6 +5,7 @@
 // standard error says the same.
 #pragma once
 
+#include "kalvo_strings.h" // the texts, CLOSE_ANYWAY_TEXT and STAY_OPEN_TEXT
 #include "state_file.h"
 
 #include <QString>
@@ -18,10 +19,6 @@ namespace kalvo {
 
 /// The box's text; `deleting` when the close was to remove the file.
 QString SaveFailureText(const SaveOutcome& outcome, bool deleting);
-
-/// The two answers, as the box's buttons say them.
-inline constexpr char CLOSE_ANYWAY_TEXT[] = "Close anyway";
-inline constexpr char STAY_OPEN_TEXT[] = "Stay open";
 
 /// Builds the warning over `parent` and has `run` run it (the window runs its boxes modally);
 /// true when the button clicked was "close anyway". Escape and the default button stay open.

@@ -9,7 +9,7 @@ namespace kalvo {
 namespace {
 
 QString Key(const char* key) {
-    return QStringLiteral("window/") + QLatin1String(key);
+    return QLatin1String(WINDOW_SETTINGS_GROUP) + QLatin1Char('/') + QLatin1String(key);
 }
 
 } // namespace

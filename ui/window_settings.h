@@ -4,6 +4,8 @@
 // Without a state file folder (tests, an unknown home) they live in memory for the session only.
 #pragma once
 
+#include "window_setting_keys.h" // the file name and the keys
+
 #include <QString>
 
 #include <map>
@@ -13,16 +15,6 @@
 class QSettings;
 
 namespace kalvo {
-
-/// The settings file's name, beside kalvo.ini.
-inline constexpr char WINDOW_SETTINGS_FILE_NAME[] = "kalvo-window.conf";
-
-/// The keys of the settings (the [window] group of the file).
-inline constexpr char SETTING_KEYBOARD[] = "keyboardKeys";
-inline constexpr char SETTING_PANEL[] = "showPanel";
-inline constexpr char SETTING_FLASH[] = "flashOnRefusal";
-inline constexpr char SETTING_TAPE[] = "showTape";
-inline constexpr char SETTING_ON_TOP[] = "keepAbove";
 
 /// What the command line switches on for one run, without remembering it.
 struct WindowOptions {

@@ -8,6 +8,7 @@
 #include "keys.h"
 #include "win_resources.h"
 #include "win_text.h"
+#include "window_setting_keys.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -27,18 +28,19 @@ constexpr int kStayOpen = 101;
 } // namespace
 
 std::wstring SaveFailureText(const SaveOutcome& outcome, bool deleting) {
+    std::wstring text = Utf8ToWide(deleting ? REMOVE_FAILED_TEXT : SAVE_FAILED_TEXT);
+    // %1 and %2 each once, the path first, so that a % in the path is left alone.
     const std::wstring path = Utf8ToWide(outcome.path);
-    const std::wstring reason = Utf8ToWide(outcome.reason);
-    if (deleting) {
-        return L"The state file " + path + L" could not be removed: " + reason +
-               L".\n\nClose anyway and leave it in place, or stay open and try again?";
-    }
-    return L"The calculator's state could not be saved to " + path + L": " + reason +
-           L".\n\nClose anyway and lose it, or stay open and close again once the file can be "
-           L"written? The state stays in memory.";
+    const std::size_t file = text.find(L"%1");
+    text.replace(file, 2, path);
+    const std::size_t reason = text.find(L"%2", file + path.size());
+    text.replace(reason, 2, Utf8ToWide(outcome.reason));
+    return text;
 }
 
-CWinCalcDlg::CWinCalcDlg(SessionOptions options) : options_(std::move(options)) {}
+CWinCalcDlg::CWinCalcDlg(SessionOptions options)
+    : options_(std::move(options)),
+      settings_(options_.useStateFile ? options_.statePath : std::string()) {}
 
 CWinCalcDlg::~CWinCalcDlg() {
     if (window_ != nullptr) ::DestroyWindow(window_);
@@ -60,13 +62,17 @@ HWND CWinCalcDlg::Create(HINSTANCE instance) {
 int CWinCalcDlg::Run() {
     MSG message;
     while (!closed_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (TranslateClipboardKey(message)) continue;
+        if (PreTranslate(message)) continue;
         if (!::IsDialogMessageW(window_, &message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
     }
     return 0;
+}
+
+bool CWinCalcDlg::PreTranslate(const MSG& message) {
+    return TranslateClipboardKey(message) || keyboard_.Translate(message);
 }
 
 // Ctrl+V pastes a number, never typing into the display; Ctrl+C copies X unless the display
@@ -132,6 +138,8 @@ void CWinCalcDlg::OnInitDialog() {
     WrapEnterLabel();
     HWND display = ::GetDlgItem(window_, IDC_DISPLAY);
     ::SetWindowSubclass(display, DisplayProc, kDisplaySubclass, 0);
+    keyboard_.SetOn(settings_.Value(SETTING_KEYBOARD, false));
+    flash_.SetOn(settings_.Value(SETTING_FLASH, false)); // MessageBeep sounds everywhere
     InitCalculator(engine_, options_, stateFile_);
     ::SetFocus(::GetDlgItem(window_, IDC_ENTER));
 }
@@ -178,6 +186,11 @@ INT_PTR CWinCalcDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return FALSE;
     case WM_CLOSE: OnCancel(); return TRUE;
+    case WM_TIMER: return keyboard_.OnTimer(wParam) || flash_.OnTimer(wParam) ? TRUE : FALSE;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<INT_PTR>(
+            flash_.Colour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_CONTEXTMENU: ShowContextMenu({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); return TRUE;
     default: return FALSE;
     }
@@ -193,6 +206,16 @@ void CWinCalcDlg::OnCommand(int id, int code) {
         if (code == EN_CHANGE && !pushing_) engine_.OnDisplayUpdate();
         return;
     }
+    if (id == CMD_KEYBOARD_KEYS) {
+        keyboard_.SetOn(!keyboard_.IsOn());
+        settings_.SetValue(SETTING_KEYBOARD, keyboard_.IsOn());
+        return;
+    }
+    if (id == CMD_FLASH) {
+        flash_.SetOn(!flash_.IsOn());
+        settings_.SetValue(SETTING_FLASH, flash_.IsOn());
+        return;
+    }
     if (CClipboardMenu::Run(id, engine_, window_)) return;
     if (code != BN_CLICKED) return;
     if (id == IDC_SAVE) {
@@ -206,6 +229,9 @@ void CWinCalcDlg::ShowContextMenu(POINT where) {
     HMENU menu = ::CreatePopupMenu();
     CClipboardMenu::AddMenuItems(menu, engine_);
     ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    keyboard_.AddMenuItem(menu);
+    flash_.AddMenuItem(menu);
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(menu, MF_STRING, CMD_ABOUT, Utf8ToWide(IDS_ABOUTBOX).c_str());
     if (where.x == -1 && where.y == -1) { // from the keyboard
         RECT rect;
@@ -218,7 +244,7 @@ void CWinCalcDlg::ShowContextMenu(POINT where) {
     if (chosen == static_cast<int>(CMD_ABOUT))
         ShowAbout();
     else if (chosen != 0)
-        CClipboardMenu::Run(chosen, engine_, window_);
+        OnCommand(chosen, BN_CLICKED);
 }
 
 bool CWinCalcDlg::OnCancel() {
@@ -240,8 +266,10 @@ bool CWinCalcDlg::OnCancel() {
 int CWinCalcDlg::RunMessageBox(const std::wstring& text, unsigned type) {
     if ((type & MB_YESNO) == MB_YESNO) {
         // The failed-save warning: its two buttons say what they do.
-        const TASKDIALOG_BUTTON buttons[] = {{kCloseAnyway, L"Close anyway"},
-                                             {kStayOpen, L"Stay open"}};
+        const std::wstring closeAnyway = Utf8ToWide(CLOSE_ANYWAY_TEXT);
+        const std::wstring stayOpen = Utf8ToWide(STAY_OPEN_TEXT);
+        const TASKDIALOG_BUTTON buttons[] = {{kCloseAnyway, closeAnyway.c_str()},
+                                             {kStayOpen, stayOpen.c_str()}};
         TASKDIALOGCONFIG config{};
         config.cbSize = sizeof config;
         config.hwndParent = window_;
@@ -324,6 +352,11 @@ void CWinCalcDlg::FocusPreviousTabStop() {
 }
 
 void CWinCalcDlg::Beep() {
+    flash_.OnBeep();
+    Sound();
+}
+
+void CWinCalcDlg::Sound() {
     ::MessageBeep(MB_OK);
 }
 

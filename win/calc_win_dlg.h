@@ -8,6 +8,9 @@
 #include "calc_engine.h"
 #include "calc_session.h"
 #include "calc_view.h"
+#include "display_flash.h"
+#include "keyboard_keys.h"
+#include "window_settings_file.h"
 
 #include <windows.h>
 // windows.h names MessageBoxW so; the view's MessageBox is the engine's call, and the window
@@ -37,6 +40,15 @@ public:
 
     HWND Window() const { return window_; }
     CCalcEngine& Engine() { return engine_; }
+    /// The keyboard keys (the right-click menu's setting).
+    CWinKeyboardKeys& KeyboardKeys() { return keyboard_; }
+    /// Flash on refusal (the right-click menu's setting).
+    CWinDisplayFlash& Flash() { return flash_; }
+    /// The window's settings file, read at the start and written at each change of a setting.
+    CWinWindowSettings& Settings() { return settings_; }
+    /// Takes a message of the window's loop before the dialog does (the clipboard's Ctrl keys,
+    /// the keyboard keys); true when it was used.
+    bool PreTranslate(const MSG& message);
     /// True once the close flow has ended the window.
     bool Closed() const { return closed_; }
 
@@ -58,6 +70,8 @@ public:
     void MessageBox(std::string_view text, BoxIcon icon) override;
 
 protected:
+    /// The refusal's sound (a test counts instead).
+    virtual void Sound();
     /// Shows a box over the window and returns the button pressed (a test records instead).
     virtual int RunMessageBox(const std::wstring& text, unsigned type);
     /// The About box, modal over the window.
@@ -79,6 +93,9 @@ private:
     CCalcEngine engine_{*this};
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
+    CWinWindowSettings settings_;
+    CWinKeyboardKeys keyboard_{engine_, window_};
+    CWinDisplayFlash flash_{window_};
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     bool pushing_ = false; ///< a push is setting the display: not the user's typing

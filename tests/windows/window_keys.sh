@@ -34,6 +34,57 @@ if ! cmp -s "$work/expected" "$work/actual"; then
 fi
 echo "window: $(wc -l <"$work/keys") key lines, $(wc -l <"$work/expected") trace lines compared"
 
+# The keyboard keys, switched on: each keyboard line shows, key after key, what its clicks show
+# in kalvo-keys (the fields after each line's token).
+grep -v -e '^#' -e '^$' "$(dirname "$0")/window_keyboard.keys" >"$work/keyboard"
+cut -f1 "$work/keyboard" >"$work/keyboard.keys"
+cut -f2 "$work/keyboard" | while IFS= read -r keys; do
+    # shellcheck disable=SC2086
+    "$linux" --trace $keys
+done | cut -f2- >"$work/keyboard.expected"
+"$wine_run" "$trace" --keyboard on <"$work/keyboard.keys" | cut -f2- >"$work/keyboard.actual" || {
+    failures=$((failures + 1))
+    echo "window_trace --keyboard on failed"
+}
+if ! cmp -s "$work/keyboard.expected" "$work/keyboard.actual"; then
+    failures=$((failures + 1))
+    echo "the keyboard keys' trace differs from kalvo-keys' clicks:"
+    diff "$work/keyboard.expected" "$work/keyboard.actual" | head -n 20
+fi
+# Switched off (the default), the same keys click nothing: after every key of every line the
+# window shows what a fresh one shows (one line), with no beep.
+"$wine_run" "$trace" <"$work/keyboard.keys" | cut -f2- | sort -u >"$work/keyboard.off"
+if [ "$(wc -l <"$work/keyboard.off")" -ne 1 ] || [ "$(cut -f4 "$work/keyboard.off")" != 0 ]; then
+    failures=$((failures + 1))
+    echo "with the keyboard keys off, keys still acted:"
+    head -n 5 "$work/keyboard.off"
+fi
+echo "keyboard: $(wc -l <"$work/keyboard.keys") key lines, $(wc -l <"$work/keyboard.expected") trace lines compared"
+
+# The settings picked on the right-click menu are kept in kalvo-window.conf beside the state
+# file, in the Linux window's keys and values, and the next run starts with them.
+mkdir -p "$work/settings"
+printf 'menu:keyboard menu:flash\n' | "$wine_run" "$trace" --state "Z:$work/settings/kalvo.ini" >/dev/null
+conf=$(tr -d '\r' <"$work/settings/kalvo-window.conf" 2>/dev/null)
+if [ "$conf" != $'[window]\nkeyboardKeys=true\nflashOnRefusal=true' ]; then
+    failures=$((failures + 1))
+    echo "the settings file after switching both on: '$conf'"
+fi
+# Read back: F5 is HEX, F the digit; A refused in DEC beeps and flashes.
+reread=$(printf 'key:F5 key:f key:F6 key:A\n' | "$wine_run" "$trace" --state "Z:$work/settings/kalvo.ini" | cut -f1,2,5 | tr '\t\n' ' |')
+case "$reread" in
+"key:F5 0 0|key:f F 0|key:F6 15 0|flash|key:A 15 1|") ;;
+*)
+    failures=$((failures + 1))
+    echo "the next run with both settings read back showed: $reread"
+    ;;
+esac
+printf 'menu:flash\n' | "$wine_run" "$trace" --state "Z:$work/settings/kalvo.ini" >/dev/null
+if ! tr -d '\r' <"$work/settings/kalvo-window.conf" | grep -qx 'flashOnRefusal=false'; then
+    failures=$((failures + 1))
+    echo "switching the flash off was not kept"
+fi
+
 # The close flow writes the file; the Linux runner reads it back.
 printf 'DEC 4 2 ENTER 7 save\n' | "$wine_run" "$trace" --state "Z:$work/kalvo.ini" >/dev/null ||
     { failures=$((failures + 1)); echo "window_trace --state failed"; }

@@ -5,9 +5,17 @@
 // controls' own texts. Beeps are counted and message boxes recorded through the window's
 // MessageBeep and MessageBoxW calls, which a test build replaces.
 //
-//   window_trace [--state FILE] [--close escape|box] [--shot FILE.bmp] <KEY-LINES
+// A token key:NAME presses a keyboard key instead ("key:F5", "key:Ctrl+S", "key:Alt+4",
+// "key:7"): a named key or a Ctrl combination as its WM_KEYDOWN, a character as the WM_CHAR it
+// types (WM_SYSCHAR with Alt), through the window's own message filter.
+//
+//   window_trace [--state FILE] [--close escape|box] [--shot FILE.bmp] [--keyboard on|off]
+//                <KEY-LINES
 // --state: each run starts on FILE and ends with the window's close flow, started by Escape
 // (the default) or by the close box (--close box).
+// A token menu:keyboard or menu:flash picks the right-click menu's setting; while the display
+// flashes after a beep, a line "flash" comes before the key's line.
+// --keyboard on|off: the keyboard keys for this run, over the settings file's choice.
 // --shot: after the first line, the window's picture as a BMP.
 #include "calc_win_dlg.h"
 #include "clipboard_menu.h"
@@ -34,9 +42,9 @@ public:
     int beeps = 0;
     std::vector<std::string> boxes;
 
-    void Beep() override { ++beeps; }
-
 protected:
+    void Sound() override { ++beeps; }
+
     int RunMessageBox(const std::wstring& text, unsigned type) override {
         boxes.push_back(kalvo::WideToUtf8(text));
         return (type & MB_YESNO) == MB_YESNO ? 101 : IDOK; // "Stay open"
@@ -77,10 +85,11 @@ std::string ControlText(HWND window, int id) {
     return kalvo::WideToUtf8(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
-// Lets the window handle what the clicks posted.
-void Pump() {
+// Lets the window handle what the clicks posted, through its own message loop's filter.
+void Pump(kalvo::CWinCalcDlg& dialog) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (dialog.PreTranslate(message)) continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
@@ -122,6 +131,40 @@ bool WriteShot(HWND window, const std::string& path) {
     return ok;
 }
 
+// Presses a keyboard key as the window's message loop receives it, with Ctrl or Alt held in
+// the thread's key state for its while.
+void PressKey(kalvo::CWinCalcDlg& dialog, std::string name) {
+    HWND window = dialog.Window();
+    int modifier = 0;
+    if (name.starts_with("Ctrl+")) {
+        modifier = VK_CONTROL;
+        name.erase(0, 5);
+    } else if (name.starts_with("Alt+")) {
+        modifier = VK_MENU;
+        name.erase(0, 4);
+    }
+    HWND target = ::GetFocus();
+    if (target == nullptr || (target != window && ::IsChild(window, target) == 0))
+        target = ::GetDlgItem(window, kalvo::IDC_ENTER);
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    if (modifier != 0) {
+        keys[modifier] = 0x80;
+        ::SetKeyboardState(keys);
+    }
+    if (name.size() == 1 && modifier != VK_CONTROL) {
+        ::PostMessageW(target, modifier == VK_MENU ? WM_SYSCHAR : WM_CHAR,
+                       static_cast<unsigned char>(name[0]), 1);
+    } else {
+        ::PostMessageW(target, WM_KEYDOWN, kalvo::VirtualKey(name), 1);
+    }
+    Pump(dialog);
+    if (modifier != 0) {
+        keys[modifier] = 0;
+        ::SetKeyboardState(keys);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,12 +173,15 @@ int main(int argc, char** argv) {
     kalvo::SessionOptions options;
     std::string shot;
     bool closeBox = false;
+    std::optional<bool> keyboard; // else the settings file's
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--state") {
             options.useStateFile = true;
             options.statePath = args[i + 1];
         } else if (args[i] == "--close") {
             closeBox = args[i + 1] == "box";
+        } else if (args[i] == "--keyboard") {
+            keyboard = args[i + 1] == "on";
         } else if (args[i] == "--shot") {
             shot = args[i + 1];
         }
@@ -150,13 +196,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "window_trace: the dialog could not be created\n");
             return 2;
         }
+        if (keyboard) dialog.KeyboardKeys().SetOn(*keyboard);
         // Shown only for the picture: without a window manager, wine waits on the X server
         // for every window that is shown, and clicks need no visible window.
         if (!shot.empty()) {
             ::ShowWindow(window, SW_SHOW);
             ::UpdateWindow(window);
         }
-        Pump();
+        Pump(dialog);
         std::string out;
         std::size_t shown = 0;
         const auto flushBoxes = [&] {
@@ -174,7 +221,14 @@ int main(int argc, char** argv) {
             int id = 0;
             const int before = dialog.beeps;
             HWND display = ::GetDlgItem(window, kalvo::IDC_DISPLAY);
-            if (token.starts_with("copy:") || token.starts_with("paste:")) {
+            if (token == "menu:keyboard" || token == "menu:flash") {
+                // The right-click menu's settings, as their commands.
+                const int command =
+                    token == "menu:keyboard" ? kalvo::CMD_KEYBOARD_KEYS : kalvo::CMD_FLASH;
+                ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+            } else if (token.starts_with("key:")) {
+                PressKey(dialog, token.substr(4));
+            } else if (token.starts_with("copy:") || token.starts_with("paste:")) {
                 // The right-click menu's commands (and Ctrl+C's), through the clipboard.
                 int command = kalvo::CMD_PASTE;
                 if (token.starts_with("copy:")) {
@@ -187,7 +241,7 @@ int main(int argc, char** argv) {
                     SetClipboard(window, kalvo::Utf8ToWide(token.substr(6)));
                 }
                 ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
-                Pump();
+                Pump(dialog);
                 if (command != kalvo::CMD_PASTE) {
                     if (const auto copied = ClipboardText(window))
                         out += "copy\t" + kalvo::EscapeField(*copied) + "\n";
@@ -225,8 +279,9 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (id != 0) ::SendDlgItemMessageW(window, id, BM_CLICK, 0, 0);
-            Pump();
+            Pump(dialog);
             flushBoxes();
+            if (dialog.Flash().Flashing()) out += "flash\n"; // only while its setting is on
             out += kalvo::EscapeToken(token) + "\t" +
                    kalvo::EscapeField(ControlText(window, kalvo::IDC_DISPLAY)) + "\t" +
                    kalvo::EscapeField(ControlText(window, kalvo::IDC_MODE)) + "\t" +
@@ -243,7 +298,7 @@ int main(int argc, char** argv) {
                 ::SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             else
                 ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            Pump();
+            Pump(dialog);
             flushBoxes();
             if (!dialog.Closed()) out += "open\n";
         }
