@@ -18,6 +18,14 @@ compare() {
     cases=$((cases + 1))
     "$linux" "$@" <"$input" >"$work/linux.out" 2>/dev/null || status_linux=$?
     "$wine_run" "$exe" "$@" <"$input" >"$work/windows.out" 2>/dev/null || status_windows=$?
+    # kalvo-keys only ends with 0 to 3. No output and another status is wine failing to start
+    # the process (seen once in many runs on a loaded machine): that case is run once more, and
+    # said; any other difference fails at once.
+    if [ ! -s "$work/windows.out" ] && [ "$status_windows" -gt 3 ]; then
+        echo "wine did not run kalvo-keys.exe for $name (status $status_windows): once more"
+        status_windows=0
+        "$wine_run" "$exe" "$@" <"$input" >"$work/windows.out" 2>/dev/null || status_windows=$?
+    fi
     if ! cmp -s "$work/linux.out" "$work/windows.out" || [ "$status_linux" != "$status_windows" ]; then
         failures=$((failures + 1))
         echo "differs: $name (exit $status_linux on Linux, $status_windows on Windows)"
