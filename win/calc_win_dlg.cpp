@@ -6,6 +6,7 @@
 #include "dialog_templates.h"
 #include "kalvo_strings.h"
 #include "keys.h"
+#include "named_indicator.h"
 #include "win_resources.h"
 #include "win_text.h"
 #include "window_setting_keys.h"
@@ -138,6 +139,9 @@ void CWinCalcDlg::OnInitDialog() {
     WrapEnterLabel();
     HWND display = ::GetDlgItem(window_, IDC_DISPLAY);
     ::SetWindowSubclass(display, DisplayProc, kDisplaySubclass, 0);
+    // Screen readers know the indicators by what they are; what they show is their description.
+    NameIndicator(::GetDlgItem(window_, IDC_MODE), L"mode");
+    NameIndicator(::GetDlgItem(window_, IDC_PREFIX), L"prefix");
     keyboard_.SetOn(settings_.Value(SETTING_KEYBOARD, false));
     flash_.SetOn(settings_.Value(SETTING_FLASH, false)); // MessageBeep sounds everywhere
     InitCalculator(engine_, options_, stateFile_);
