@@ -27,7 +27,7 @@ inline constexpr unsigned CMD_ABOUT = 16;
 class CWinCalcDlg : public CCalcView {
 public:
     explicit CWinCalcDlg(SessionOptions options);
-    virtual ~CWinCalcDlg();
+    ~CWinCalcDlg() override;
     CWinCalcDlg(const CWinCalcDlg&) = delete;
     CWinCalcDlg& operator=(const CWinCalcDlg&) = delete;
 
